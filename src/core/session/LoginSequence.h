@@ -1,0 +1,103 @@
+// The start and end of a session without its windows: connect, version check,
+// key exchange and login, the login record, the heartbeat, and at exit the
+// logout record and the settings write-back. The desktop client drives it from
+// its dialogs, vantelsorctl from its flags.
+//
+// Every operation runs on the caller's (user-interface) thread and may block
+// for up to the reply time-out; only CancelConnect is for another thread.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "protocol/LoginMessages.h"
+#include "protocol/MessageTypes.h"
+#include "session/EventSink.h"
+#include "session/Heartbeat.h"
+#include "session/KAppHandler.h"
+#include "session/SessionInfo.h"
+#include "session/Timing.h"
+
+namespace vantelsor {
+
+class NetSession;
+class SettingsStore;
+
+enum class LoginResult {
+    kAccepted,
+    kTimeout,              // no reply in time: the program ends
+    kClientVersionHigher,  // version mismatch: the program ends
+    kServerVersionHigher,
+    kBadCredentials,  // refusals: the session is discarded, the login dialog comes again
+    kAlreadyLoggedIn,
+    kSlotsFull,
+    kRefused,  // a refusal the device gives no reason for (no message)
+};
+
+// The text the user is shown for a result, or null when there is none.
+const char* LoginResultMessage(LoginResult result);
+// A refused login returns to the login dialog; every other failure ends the program.
+bool IsRefusal(LoginResult result);
+
+struct Credentials {
+    uint32_t deviceAddress = 0;  // host order
+    int32_t encryptionFlags = 0;
+    std::string user;  // bytes as sent; at most 16 are used
+    std::string password;
+};
+
+class LoginSequence {
+  public:
+    // `settings` may be null (nothing is remembered then).
+    explicit LoginSequence(SettingsStore* settings, const Timing& timing = {});
+    ~LoginSequence();
+    LoginSequence(const LoginSequence&) = delete;
+    LoginSequence& operator=(const LoginSequence&) = delete;
+
+    // Opens the control connection; on success the address joins the recent ones.
+    bool Connect(uint32_t address, uint16_t port = msg::kControlPort);
+    // From another thread while Connect blocks: aborts it (Connect returns false).
+    void CancelConnect();
+
+    // The exchange on an open connection. Accepted: the session is filled, the
+    // login record sent, the heartbeat running. Refused: the attempt is discarded
+    // (handler, session record and connection), so the next attempt reconnects.
+    LoginResult Login(const Credentials& credentials);
+
+    // Where a lost connection is posted; null until there is someone to tell.
+    void SetEventSink(EventSink* sink) { sink_ = sink; }
+
+    // Stops the heartbeat, sends the logout record (with an open connection and a
+    // logged-in user), releases the session and writes the placement back.
+    // Ends this object's use; the destructor calls it when nobody did.
+    void Exit();
+
+    NetSession* session() const { return session_; }
+    SessionInfo* info() const { return info_.get(); }
+    bool loggedIn() const { return accepted_; }
+    // Status byte of the last 0xA1 or 0xA3 reply.
+    uint8_t lastStatus() const { return lastStatus_; }
+
+  private:
+    // One request/reply exchange; true when the expected reply came in time.
+    bool Request(const uint8_t* message, int length, uint8_t expected);
+    LoginResult Exchange(const Credentials& credentials);
+    void Accept(const login::PlainField& user, uint8_t status);
+    void SendRecord(uint16_t event);
+    void DiscardAttempt();
+
+    SettingsStore* settings_;
+    Timing timing_;
+    NetSession* session_;
+    std::unique_ptr<SessionInfo> info_;
+    std::unique_ptr<KAppHandler> loginHandler_;
+    std::unique_ptr<Heartbeat> heartbeat_;
+    std::atomic<EventSink*> sink_{nullptr};
+    bool accepted_ = false;
+    uint8_t lastStatus_ = 0;
+};
+
+}  // namespace vantelsor
