@@ -90,7 +90,51 @@ xdotool mousemove --window "$FRAME" $((WW - 6)) $((WH - 22)) click --repeat 15 -
 sleep 1.5
 shot "$FRAME" scrolled-console.png
 
-menu_item 85 1
+# The Settings menu: 设备信息, 网络, 用户, 视频, 休眠时间, 光标.
+# Opens the Settings menu's ITEM-th dialog, titled TITLE, and shoots it as FILE.
+settings_dialog() {
+  local item=$1 title=$2 file=$3 window
+  menu_item 85 "$item"
+  window=$(wait_window "^$title\$" 10) || fail "no dialog $title"
+  shot "$window" "$file"
+  DIALOG=$window
+}
+close_dialog() {  # title
+  focus_window "$DIALOG"
+  xdotool key Escape
+  wait_window_gone "^$1\$" 10 || true
+}
+
+settings_dialog 1 设备信息设置 device-info-dialog.png
+close_dialog 设备信息设置
+settings_dialog 2 前端设备网络设置 network-dialog.png
+close_dialog 前端设备网络设置
+
+settings_dialog 3 用户设置 users-dialog.png
+users=$DIALOG
+window_geometry "$users"
+# "添加" is the first button on the right.
+focus_window "$users"
+xdotool key --clearmodifiers alt+a 2>/dev/null || true
+add=$(wait_window '^添加用户$' 5) || {
+  xdotool mousemove --window "$users" $((WW - 50)) 30 click 1
+  add=$(wait_window '^添加用户$' 10) || fail "no add-user dialog"
+}
+focus_window "$add"
+xdotool type --delay 20 operator1
+xdotool key Tab
+xdotool type --delay 20 secret12
+shot "$add" add-user-dialog.png
+xdotool key Escape
+wait_window_gone '^添加用户$' 10 || true
+close_dialog 用户设置
+
+settings_dialog 4 视频设置 video-dialog.png
+close_dialog 视频设置
+settings_dialog 5 休眠时间 sleep-dialog.png
+close_dialog 休眠时间
+
+menu_item 85 6
 cursor=$(wait_window '^光标设置$' 10) || fail "no cursor dialog"
 shot "$cursor" cursor-dialog.png
 focus_window "$cursor"

@@ -52,10 +52,6 @@ int RunInfo(const Invocation& c, const CommandContext& x) {
 int RunNetwork(const Invocation& c, const CommandContext& x) {
     NetworkSettings net(x.session, x.timing);
     if (int r = ReportOutcome(net.Read())) return r;
-    if (!net.haveConfig()) {
-        PrintError("the device did not report its network configuration");
-        return kExitFailed;
-    }
     const network::NetworkConfig read = net.config();
     if (c.action == "get") {
         PrintNetwork(read);

@@ -46,30 +46,28 @@ bool IsAlphanumeric(std::string_view text) {
 }
 
 std::string CheckNewUser(std::string_view name, std::string_view password,
-                         std::string_view confirmation) {
-    std::string m =
-        CheckLength(name, res::kUserNameEmpty, res::kUserNameLength, kMinUserName, kMaxUserName);
-    if (m.empty()) {
-        m = CheckLength(password, res::kPasswordEmpty, res::kPasswordLength, kMinPassword,
-                        kMaxPassword);
-    }
-    if (m.empty() && confirmation != password) m = res::kPasswordsDiffer;
-    return m;
+                         std::string_view confirmation, UserField* failed) {
+    return CheckEditUser(name, false, {}, password, confirmation, failed);
 }
 
 std::string CheckEditUser(std::string_view name, bool withOldPassword, std::string_view oldPassword,
-                          std::string_view newPassword, std::string_view confirmation) {
+                          std::string_view newPassword, std::string_view confirmation,
+                          UserField* failed) {
+    UserField field = UserField::kName;
     std::string m =
         CheckLength(name, res::kUserNameEmpty, res::kUserNameLength, kMinUserName, kMaxUserName);
     if (m.empty() && withOldPassword) {
+        field = UserField::kOldPassword;
         m = CheckLength(oldPassword, res::kPasswordEmpty, res::kPasswordLength, kMinPassword,
                         kMaxPassword);
     }
     if (m.empty()) {
+        field = UserField::kPassword;
         m = CheckLength(newPassword, res::kPasswordEmpty, res::kPasswordLength, kMinPassword,
                         kMaxPassword);
     }
     if (m.empty() && confirmation != newPassword) m = res::kPasswordsDiffer;
+    if (failed) *failed = m.empty() ? UserField::kNone : field;
     return m;
 }
 
@@ -136,14 +134,20 @@ bool ParseMac(std::string_view text, MacBytes* mac) {
     }
 }
 
-std::string CheckNetwork(const NetworkInput& input, MacBytes* mac) {
-    if (input.macText.empty()) return res::kMacEmpty;
-    if (!ParseMac(input.macText, mac)) return res::kCaptionError;
-    if (!input.ipAddress) return res::kIpAddressEmpty;
-    if (!input.subnetMask) return res::kSubnetMaskEmpty;
-    if (!IsValidSubnetMask(*input.subnetMask)) return res::kSubnetMaskInvalid;
-    if (!input.gateway) return res::kGatewayEmpty;
-    return {};
+std::string CheckNetwork(const NetworkInput& input, MacBytes* mac, NetworkField* failed) {
+    const auto fail = [failed](NetworkField field, const char* message) {
+        if (failed) *failed = field;
+        return std::string(message);
+    };
+    if (input.macText.empty()) return fail(NetworkField::kMac, res::kMacEmpty);
+    if (!ParseMac(input.macText, mac)) return fail(NetworkField::kMac, res::kCaptionError);
+    if (!input.ipAddress) return fail(NetworkField::kIpAddress, res::kIpAddressEmpty);
+    if (!input.subnetMask) return fail(NetworkField::kSubnetMask, res::kSubnetMaskEmpty);
+    if (!IsValidSubnetMask(*input.subnetMask)) {
+        return fail(NetworkField::kSubnetMask, res::kSubnetMaskInvalid);
+    }
+    if (!input.gateway) return fail(NetworkField::kGateway, res::kGatewayEmpty);
+    return fail(NetworkField::kNone, "");
 }
 
 }  // namespace vantelsor::rules

@@ -29,12 +29,18 @@ int CharacterCount(std::string_view text);
 // Only 0-9, a-z and A-Z: what the name and password boxes let through.
 bool IsAlphanumeric(std::string_view text);
 
-// The add dialog's checks in its order; empty when all pass.
+// The box of an account dialog a failed check points at (it takes the focus).
+// A confirmation that differs points at the password it should repeat.
+enum class UserField { kNone, kName, kOldPassword, kPassword };
+
+// The add dialog's checks in its order; empty when all pass. *failed, when
+// given, is the field that failed (kNone when all pass).
 std::string CheckNewUser(std::string_view name, std::string_view password,
-                         std::string_view confirmation);
+                         std::string_view confirmation, UserField* failed = nullptr);
 // The edit dialog's; the old password only when it is asked for.
 std::string CheckEditUser(std::string_view name, bool withOldPassword, std::string_view oldPassword,
-                          std::string_view newPassword, std::string_view confirmation);
+                          std::string_view newPassword, std::string_view confirmation,
+                          UserField* failed = nullptr);
 std::string CheckDeviceName(std::string_view name);
 std::string CheckBitRate(long bitRate);
 std::string CheckSleepMinutes(long minutes);
@@ -56,13 +62,14 @@ bool ParseMac(std::string_view text, MacBytes* mac);
 
 // The network dialog's checks before a write, in its order: the MAC text, then
 // whether each address box is blank, then the mask rule. Parses the MAC text
-// into *mac. Empty when all pass.
+// into *mac. Empty when all pass; *failed, when given, is the box that failed.
 struct NetworkInput {
     std::string macText;
     std::optional<uint32_t> ipAddress;  // nullopt: the box is blank
     std::optional<uint32_t> subnetMask;
     std::optional<uint32_t> gateway;
 };
-std::string CheckNetwork(const NetworkInput& input, MacBytes* mac);
+enum class NetworkField { kNone, kMac, kIpAddress, kSubnetMask, kGateway };
+std::string CheckNetwork(const NetworkInput& input, MacBytes* mac, NetworkField* failed = nullptr);
 
 }  // namespace vantelsor::rules

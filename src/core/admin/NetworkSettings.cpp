@@ -21,14 +21,17 @@ int NetworkSettings::OnNetworkMessage(const uint8_t* data, int length) {
     if (network::ParseNetworkMessage(data, length, &kind, &c) && kind == network::kCarriesConfig) {
         std::lock_guard lock(lock_);
         config_ = c;
-        haveConfig_ = true;
+        ++configReplies_;
     }
     return 1;
 }
 
 AdminOutcome NetworkSettings::Read() {
+    const uint32_t before = ConfigReplies();
     const auto request = network::BuildReadRequest();
-    return OutcomeOf(Exchange(session_, request, timing_.replyTimeoutMs));
+    const AdminOutcome o = OutcomeOf(Exchange(session_, request, timing_.replyTimeoutMs));
+    if (o == AdminOutcome::kOk && ConfigReplies() == before) return AdminOutcome::kNoAnswer;
+    return o;
 }
 
 AdminOutcome NetworkSettings::Write(const network::NetworkConfig& config) {
@@ -41,9 +44,9 @@ network::NetworkConfig NetworkSettings::config() const {
     return config_;
 }
 
-bool NetworkSettings::haveConfig() const {
+uint32_t NetworkSettings::ConfigReplies() const {
     std::lock_guard lock(lock_);
-    return haveConfig_;
+    return configReplies_;
 }
 
 }  // namespace vantelsor

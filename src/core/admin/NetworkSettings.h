@@ -24,26 +24,27 @@ class NetworkSettings {
     NetworkSettings(const NetworkSettings&) = delete;
     NetworkSettings& operator=(const NetworkSettings&) = delete;
 
-    // kOk when a reply came; config() holds the device's values if it carried
-    // them (a 0xAE reply or one without the configuration changes nothing).
+    // kOk when the reply carried the device's configuration, now in config();
+    // a reply without it (0xAE, or 0xA6 of another kind) is kNoAnswer and
+    // changes nothing, so that nothing the device did not send is shown.
     AdminOutcome Read();
     // Sends `config` with kind 2; a reply that carries a configuration updates config().
     AdminOutcome Write(const network::NetworkConfig& config);
     network::NetworkConfig config() const;
-    // Whether any reply so far carried the device's configuration.
-    bool haveConfig() const;
 
     // From KSetNetworkDlgHandler, on the stream receive thread.
     int OnNetworkMessage(const uint8_t* data, int length);
 
   private:
+    uint32_t ConfigReplies() const;
+
     NetSession& session_;
     Timing timing_;
     KSetNetworkDlgHandler handler_{this};
 
     mutable std::mutex lock_;
     network::NetworkConfig config_;
-    bool haveConfig_ = false;
+    uint32_t configReplies_ = 0;  // replies that carried a configuration
     // Last: installed once everything its messages reach exists, removed first.
     ScopedHandler installed_{session_, &handler_};
 };

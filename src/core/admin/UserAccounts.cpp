@@ -111,6 +111,9 @@ AdminOutcome ModifyOutcome(uint8_t status) {
             return AdminOutcome::kOk;
         case users::kStatusWriteFailed:
             return AdminOutcome::kWriteFailed;
+        // A rename to a name another account has.
+        case users::kStatusNameExists:
+            return AdminOutcome::kNameExists;
         case users::kStatusOldPasswordWrong:
             return AdminOutcome::kOldPasswordWrong;
         default:
@@ -131,8 +134,10 @@ AdminOutcome UserAccounts::Delete(size_t index) {
         records_.erase(records_.begin() + static_cast<std::ptrdiff_t>(index));
         return AdminOutcome::kOk;
     }
-    return status == users::kStatusDeleteFailed ? AdminOutcome::kDeleteFailed
-                                                : AdminOutcome::kUnexpectedStatus;
+    if (status == users::kStatusDeleteFailed) return AdminOutcome::kDeleteFailed;
+    // The device could not write its accounts: a failure, not a silent nothing.
+    return status == users::kStatusWriteFailed ? AdminOutcome::kWriteFailed
+                                               : AdminOutcome::kUnexpectedStatus;
 }
 
 }  // namespace vantelsor

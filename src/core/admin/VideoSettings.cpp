@@ -35,7 +35,9 @@ AdminOutcome VideoSettings::Ask(const std::array<uint8_t, videoset::kMessageSize
 
 AdminOutcome VideoSettings::Read(VideoRate* rate) {
     const AdminOutcome o = Ask(videoset::BuildReadRequest(), rate);
-    if (o == AdminOutcome::kTimeout) {
+    // Nothing the device did not send is shown: without its answer the dialog
+    // falls back to its lowest values.
+    if (o != AdminOutcome::kOk) {
         rate->bitRate = rules::kDefaultBitRate;
         rate->frameRate = rules::kDefaultFrameRate;
     }

@@ -26,8 +26,8 @@ class VideoSettings {
     VideoSettings(const VideoSettings&) = delete;
     VideoSettings& operator=(const VideoSettings&) = delete;
 
-    // kOk with the device's rates in *rate; on a time-out *rate is the dialog's
-    // fallback, bit rate 10 and 5 frames per second.
+    // kOk with the device's rates in *rate; on any other outcome *rate is the
+    // dialog's fallback, bit rate 10 and 5 frames per second.
     AdminOutcome Read(VideoRate* rate);
     // kVideoFailed when the reply has 0xFFFF in either field; *inForce is the
     // reply's rates (the dialog keeps the reply's bit rate).

@@ -35,8 +35,22 @@ inline constexpr const char* kRebootQuestion = "即将重启前端备，确认�
 // Administration: common.
 inline constexpr const char* kOrdinaryUserNoSettings = "普通用户无法设置，请联系管理员！";
 inline constexpr const char* kLengthHint = "%d至%d字符";
+inline constexpr const char* kButtonApply = "应用";
+inline constexpr const char* kButtonClose = "关闭";
+// An integer box left empty (the toolkit's own message for it on the original platform).
+inline constexpr const char* kEnterInteger = "请输入一个整数。";
 
 // User management.
+inline constexpr const char* kSetUserTitle = "用户设置";
+inline constexpr const char* kAddUserTitle = "添加用户";
+inline constexpr const char* kEditUserTitle = "编辑用户";
+inline constexpr const char* kUserListLabel = "用户列表";
+inline constexpr const char* kButtonAdd = "添加";
+inline constexpr const char* kButtonEdit = "编辑";
+inline constexpr const char* kButtonDelete = "删除";
+inline constexpr const char* kConfirmPasswordLabel = "确认密码";
+inline constexpr const char* kOldPasswordLabel = "旧密码";
+inline constexpr const char* kNewPasswordLabel = "新密码";
 inline constexpr const char* kOrdinaryUserType = "普通用户";
 inline constexpr const char* kAdministratorType = "管理员";
 inline constexpr const char* kUserNameColumn = "用户名";
@@ -49,7 +63,16 @@ inline constexpr const char* kCannotDeleteLoggedInUser = "无法删除登陆用�
 inline constexpr const char* kDeleteUserFailed = "删除用户错误!";
 inline constexpr const char* kOldPasswordWrong = "旧密码输入错误！";
 
-// Network settings. A MAC text that does not parse is answered with the
+// Network settings.
+inline constexpr const char* kNetworkTitle = "前端设备网络设置";
+inline constexpr const char* kMacLabel = "MAC地址";
+inline constexpr const char* kIpAddressLabel = "IP地址";
+inline constexpr const char* kSubnetMaskLabel = "子网掩码";
+inline constexpr const char* kGatewayLabel = "网关";
+inline constexpr const char* kTcpPortLabel = "TCP端口";
+inline constexpr const char* kUdpPortLabel = "UDP端口";
+inline constexpr const char* kButtonRefresh = "刷新";
+// A MAC text that does not parse is answered with the
 // caption's text itself, kCaptionError.
 inline constexpr const char* kMacEmpty = "MAC地址不能为空！";
 inline constexpr const char* kIpAddressEmpty = "IP地址不能为空！";
@@ -58,6 +81,8 @@ inline constexpr const char* kSubnetMaskInvalid = "非法的子网掩码！";
 inline constexpr const char* kGatewayEmpty = "网关不能为空！";
 
 // Video settings.
+inline constexpr const char* kVideoTitle = "视频设置";
+inline constexpr const char* kFrameRateLabel = "帧率";
 inline constexpr const char* kFrameRateChoices[] = {"5帧/秒",  "10帧/秒", "15帧/秒",
                                                     "20帧/秒", "25帧/秒", "30帧/秒"};
 inline constexpr const char* kBitRateLabel = "码率 (%d~%d)";
@@ -65,12 +90,18 @@ inline constexpr const char* kBitRateRange = "码率值应在%d至%d之间！";
 inline constexpr const char* kVideoSettingsFailed = "视频设置失败！";
 
 // Sleep time.
+inline constexpr const char* kSleepTitle = "休眠时间";
+inline constexpr const char* kSleepLabel = "休眠时间(分钟)";
 inline constexpr const char* kSleepHint = "休眠时间应在%d至%d分钟之间!";
 inline constexpr const char* kSleepNote = "注：若设置为0，则不休眠！";
 inline constexpr const char* kSleepRange = "休眠时间为%d至%d分钟！";
 inline constexpr const char* kSleepSetFailed = "设置休眠时间错误！";
 
 // Device information.
+inline constexpr const char* kDeviceInfoTitle = "设备信息设置";
+inline constexpr const char* kUidLabel = "UID";
+inline constexpr const char* kDeviceNameLabel = "设备名称";
+inline constexpr const char* kFirmwareVersionLabel = "固件版本";
 inline constexpr const char* kDeviceNameLength = "设备名称长度应为%d至%d字符！";
 
 // Firmware upgrade.
@@ -102,6 +133,11 @@ inline constexpr const char* kMenuReboot = "重启设备(&R)";
 inline constexpr const char* kMenuLogout = "注销(&L)";
 inline constexpr const char* kMenuExit = "退出(&X)";
 inline constexpr const char* kMenuSettings = "设置(&S)";
+inline constexpr const char* kMenuDeviceInfo = "设备信息(&D)";
+inline constexpr const char* kMenuNetwork = "网络(&N)";
+inline constexpr const char* kMenuUsers = "用户(&U)";
+inline constexpr const char* kMenuVideo = "视频(&V)";
+inline constexpr const char* kMenuSleep = "休眠时间(&T)";
 inline constexpr const char* kMenuCursor = "光标(&C)";
 inline constexpr const char* kMenuSyncPointer = "同步鼠标(&S)";
 inline constexpr const char* kMenuView = "查看(&V)";
@@ -115,6 +151,11 @@ inline constexpr const char* kPromptCtrlAltDel = "发送CTRL + ALT + DEL";
 inline constexpr const char* kPromptReboot = "重启设备";
 inline constexpr const char* kPromptLogout = "注销";
 inline constexpr const char* kPromptExit = "退出";
+inline constexpr const char* kPromptDeviceInfo = "设置设备信息";
+inline constexpr const char* kPromptNetwork = "设置网络";
+inline constexpr const char* kPromptUsers = "设置用户";
+inline constexpr const char* kPromptVideo = "设置视频";
+inline constexpr const char* kPromptSleep = "设置休眠时间";
 inline constexpr const char* kPromptCursor = "设置光标";
 inline constexpr const char* kPromptAlwaysOnTop = "总在最前";
 inline constexpr const char* kPromptAbout = "关于";

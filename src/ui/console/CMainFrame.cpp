@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QBitmap>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QMenuBar>
 #include <QProcess>
 #include <QScreen>
@@ -13,13 +14,10 @@
 #include "ui/support/MessageBox.h"
 #include "ui/support/ReplyWait.h"
 #include "ui/support/Resources.h"
+#include "ui/support/Text.h"
 
 namespace vantelsor::ui {
 namespace {
-
-QString Text(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 constexpr int kMinimisedWidth = 800, kMinimisedHeight = 600;
 
@@ -59,62 +57,59 @@ CMainFrame::~CMainFrame() {
 }
 
 QString CMainFrame::TitleFor(const SessionInfo& info) {
-    const QString user = QString::fromLocal8Bit(reinterpret_cast<const char*>(info.userName.data()),
-                                                std::min<int>(info.userNameLength, 16));
     return Text(res::kAppTitle) + QLatin1Char(' ') + Text(res::kTitleUserLabel) + QLatin1Char(':') +
-           user;
+           UserNameOf(info);
 }
 
-QAction* CMainFrame::AddAction(QMenu* menu, const char* name, const char* text, const char* prompt,
-                               void (CMainFrame::*slot)()) {
+QAction* CMainFrame::AddCommand(QMenu* menu, const char* name, const char* text,
+                                const char* prompt, std::function<void()> command) {
     auto* a = menu->addAction(Text(text));
     a->setObjectName(QString::fromLatin1(name));
     if (prompt) a->setStatusTip(Text(prompt));
-    connect(a, &QAction::triggered, this, slot);
-    return a;
-}
-
-QAction* CMainFrame::AddViewAction(QMenu* menu, const char* name, const char* text,
-                                   const char* prompt, void (CVantelsorView::*command)()) {
-    auto* a = menu->addAction(Text(text));
-    a->setObjectName(QString::fromLatin1(name));
-    if (prompt) a->setStatusTip(Text(prompt));
-    connect(a, &QAction::triggered, view_, command);
+    connect(a, &QAction::triggered, this, [command = std::move(command)] { command(); });
     return a;
 }
 
 void CMainFrame::BuildMenus() {
+    CVantelsorView* v = view_;
     QMenu* control = menuBar()->addMenu(Text(res::kMenuControl));
-    AddViewAction(control, "takeControl", res::kMenuTakeControl, res::kPromptTakeControl,
-                  &CVantelsorView::TakeControlRight);
-    AddViewAction(control, "ctrlAltDel", res::kMenuCtrlAltDel, res::kPromptCtrlAltDel,
-                  &CVantelsorView::SendCtrlAltDel);
-    AddViewAction(control, "printScreen", res::kMenuPrintScreen, nullptr,
-                  &CVantelsorView::SendPrintScreen);
-    AddViewAction(control, "reboot", res::kMenuReboot, res::kPromptReboot, &CVantelsorView::Reboot);
+    AddCommand(control, "takeControl", res::kMenuTakeControl, res::kPromptTakeControl,
+               [v] { v->TakeControlRight(); });
+    AddCommand(control, "ctrlAltDel", res::kMenuCtrlAltDel, res::kPromptCtrlAltDel,
+               [v] { v->SendCtrlAltDel(); });
+    AddCommand(control, "printScreen", res::kMenuPrintScreen, nullptr,
+               [v] { v->SendPrintScreen(); });
+    AddCommand(control, "reboot", res::kMenuReboot, res::kPromptReboot, [v] { v->Reboot(); });
     control->addSeparator();
-    AddAction(control, "logout", res::kMenuLogout, res::kPromptLogout, &CMainFrame::AskLogout);
-    AddAction(control, "exit", res::kMenuExit, res::kPromptExit, &CMainFrame::AskExit);
+    AddCommand(control, "logout", res::kMenuLogout, res::kPromptLogout, [this] { AskLogout(); });
+    AddCommand(control, "exit", res::kMenuExit, res::kPromptExit, [this] { AskExit(); });
 
-    // The administration dialogs come later; only the commands that work are here.
+    SettingsCommands* c = &view_->settingsCommands();
+    c->SetUserRenamed([this] { setWindowTitle(TitleFor(*info_)); });
     QMenu* settings = menuBar()->addMenu(Text(res::kMenuSettings));
-    AddViewAction(settings, "cursor", res::kMenuCursor, res::kPromptCursor,
-                  &CVantelsorView::ChooseCursorMode);
+    AddCommand(settings, "deviceInfo", res::kMenuDeviceInfo, res::kPromptDeviceInfo,
+               [c] { c->DeviceInformation(); });
+    AddCommand(settings, "network", res::kMenuNetwork, res::kPromptNetwork, [c] { c->Network(); });
+    AddCommand(settings, "users", res::kMenuUsers, res::kPromptUsers, [c] { c->Users(); });
+    AddCommand(settings, "video", res::kMenuVideo, res::kPromptVideo, [c] { c->Video(); });
+    AddCommand(settings, "sleep", res::kMenuSleep, res::kPromptSleep, [c] { c->Sleep(); });
+    AddCommand(settings, "cursor", res::kMenuCursor, res::kPromptCursor,
+               [v] { v->ChooseCursorMode(); });
     settings->addSeparator();
-    auto* sync = AddViewAction(settings, "syncPointer", res::kMenuSyncPointer, nullptr,
-                               &CVantelsorView::SyncPointer);
+    auto* sync = AddCommand(settings, "syncPointer", res::kMenuSyncPointer, nullptr,
+                            [v] { v->SyncPointer(); });
     sync->setToolTip(Text(res::kTooltipSyncPointer));
     sync->setIcon(ToolbarIcon());
 
     QMenu* view = viewMenu_ = menuBar()->addMenu(Text(res::kMenuView));
-    topmostAction_ = AddAction(view, "topmost", res::kMenuAlwaysOnTop, res::kPromptAlwaysOnTop,
-                               &CMainFrame::ToggleTopmost);
+    topmostAction_ = AddCommand(view, "topmost", res::kMenuAlwaysOnTop, res::kPromptAlwaysOnTop,
+                                [this] { ToggleTopmost(); });
     topmostAction_->setCheckable(true);
     topmostAction_->setChecked(info_->topmost != 0);
     // The toolbar's own toggle is added once the toolbar exists.
 
     QMenu* help = menuBar()->addMenu(Text(res::kMenuHelp));
-    AddViewAction(help, "about", res::kMenuAbout, res::kPromptAbout, &CVantelsorView::ShowAbout);
+    AddCommand(help, "about", res::kMenuAbout, res::kPromptAbout, [v] { v->ShowAbout(); });
 
     // Ctrl+Alt+Down leaves the hidden-cursor mode; it has no menu item.
     auto* leave = new QAction(this);
@@ -167,8 +162,21 @@ void CMainFrame::AskLogout() {
 }
 
 void CMainFrame::ConnectionLost() {
+    // No window stays open over a connection that is gone: the dialogs close
+    // first (their waits see a closed connection), then the program ends.
+    CloseDialogs();
     MessageBox::Information(this, res::kServerDisconnected);
     CloseWithoutAsking();
+}
+
+void CMainFrame::CloseDialogs() {
+    // The innermost first: each rejected dialog leaves the modal stack at once
+    // and its exec returns once this handler is done.
+    while (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+        dialog->reject();
+        // A dialog that refuses to close (a run it must finish) stays.
+        if (QApplication::activeModalWidget() == dialog) break;
+    }
 }
 
 void CMainFrame::CloseWithoutAsking() {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <functional>
 
 #include "session/SessionInfo.h"
 #include "ui/console/CVantelsorView.h"
@@ -50,10 +51,10 @@ class CMainFrame : public QMainWindow {
     void ApplyTopmost();
     void SavePlacement();
     void CloseWithoutAsking();
-    QAction* AddAction(QMenu* menu, const char* name, const char* text, const char* prompt,
-                       void (CMainFrame::*slot)());
-    QAction* AddViewAction(QMenu* menu, const char* name, const char* text, const char* prompt,
-                           void (CVantelsorView::*command)());
+    // Closes the dialogs open over the window (a lost connection ends them all).
+    void CloseDialogs();
+    QAction* AddCommand(QMenu* menu, const char* name, const char* text, const char* prompt,
+                        std::function<void()> command);
 
     SessionInfo* info_;
     CVantelsorView* view_;

@@ -20,6 +20,7 @@
 #include "session/Timing.h"
 #include "ui/console/PointerConfinement.h"
 #include "ui/console/QtFrameBlitter.h"
+#include "ui/console/SettingsCommands.h"
 #include "video/ConsoleVideo.h"
 
 namespace vantelsor {
@@ -73,6 +74,8 @@ class CVantelsorView : public QAbstractScrollArea {
         paintObserver_ = std::move(observer);
     }
     ConsoleInput& input() { return input_; }
+    // The Settings menu's device commands, run over this view.
+    SettingsCommands& settingsCommands() { return settingsCommands_; }
     bool hiddenCursor() const;
     bool confined() const { return confinement_.active(); }
     // Paint-side statistics: pictures painted, and the time from blit to paint.
@@ -119,6 +122,7 @@ class CVantelsorView : public QAbstractScrollArea {
     bool started_ = false;
     uint32_t painted_ = 0;
     std::function<void(const ConsolePicture&)> paintObserver_;
+    SettingsCommands settingsCommands_;
     PointerConfinement confinement_;
     QCursor dotCursor_;
     QCursor blankCursor_;

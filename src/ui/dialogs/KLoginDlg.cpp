@@ -9,24 +9,14 @@
 
 #include "res/Strings.h"
 #include "settings/SettingsStore.h"
+#include "ui/dialogs/DialogParts.h"
 #include "ui/support/MessageBox.h"
+#include "ui/support/Text.h"
 #include "ui/widgets/CCheckComboBox.h"
 #include "ui/widgets/CCheckEdit.h"
 
 namespace vantelsor::ui {
 namespace {
-
-QString Text(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
-
-// Letters and digits only, for user names and passwords.
-template <typename Box>
-void AllowLettersAndDigits(Box* box) {
-    box->AddRange(u'0', u'9');
-    box->AddRange(u'a', u'z');
-    box->AddRange(u'A', u'Z');
-}
 
 void FillList(QComboBox* box, const std::vector<std::string>& items) {
     for (const auto& item : items) box->addItem(QString::fromStdString(item));
@@ -45,10 +35,10 @@ KLoginDlg::KLoginDlg(SettingsStore* settings, QWidget* parent)
 
 void KLoginDlg::BuildControls() {
     userBox_ = new CCheckComboBox(this);
-    AllowLettersAndDigits(userBox_);
-    passwordEdit_ = new CCheckEdit(this);
-    passwordEdit_->setEchoMode(QLineEdit::Password);
-    AllowLettersAndDigits(passwordEdit_);
+    userBox_->AddRange(u'0', u'9');
+    userBox_->AddRange(u'a', u'z');
+    userBox_->AddRange(u'A', u'Z');
+    passwordEdit_ = AlphanumericEdit(this, true);
     addressBox_ = new QComboBox(this);
     addressBox_->setEditable(true);
     addressBox_->setInsertPolicy(QComboBox::NoInsert);
@@ -77,17 +67,10 @@ void KLoginDlg::BuildControls() {
     clearRow->addWidget(clearUsers_);
     clearRow->addWidget(clearAddresses_);
 
-    auto* buttons = new QDialogButtonBox(this);
-    auto* ok = buttons->addButton(Text(res::kButtonOk), QDialogButtonBox::AcceptRole);
-    buttons->addButton(Text(res::kButtonCancel), QDialogButtonBox::RejectRole);
-    ok->setDefault(true);
-    connect(buttons, &QDialogButtonBox::accepted, this, &KLoginDlg::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &KLoginDlg::reject);
-
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addLayout(clearRow);
-    layout->addWidget(buttons);
+    layout->addWidget(OkCancelButtons(this));
 }
 
 void KLoginDlg::LoadLists() {

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "res/Strings.h"
+#include "ui/dialogs/DialogParts.h"
 
 namespace vantelsor::ui {
 
@@ -13,15 +14,10 @@ KSetMouseDlg::KSetMouseDlg(QWidget* parent) : QDialog(parent) {
     shown_ = new QRadioButton(QString::fromUtf8(res::kCursorShown), this);
     hidden_ = new QRadioButton(QString::fromUtf8(res::kCursorHidden), this);
     shown_->setChecked(true);
-    auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(QString::fromUtf8(res::kButtonOk), QDialogButtonBox::AcceptRole);
-    buttons->addButton(QString::fromUtf8(res::kButtonCancel), QDialogButtonBox::RejectRole);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(shown_);
     layout->addWidget(hidden_);
-    layout->addWidget(buttons);
+    layout->addWidget(OkCancelButtons(this));
 }
 
 int KSetMouseDlg::cursorChoice() const {

@@ -20,13 +20,24 @@ QMessageBox::Icon IconOf(BoxKind kind) {
             return QMessageBox::Warning;
         case BoxKind::kInformation:
         case BoxKind::kQuestion:
+        case BoxKind::kConfirm:
             break;
     }
     return QMessageBox::Information;
 }
 
-bool AsksYesNo(BoxKind kind) {
-    return kind == BoxKind::kQuestion || kind == BoxKind::kWarningQuestion;
+QMessageBox::StandardButtons ButtonsOf(BoxKind kind) {
+    switch (kind) {
+        case BoxKind::kQuestion:
+        case BoxKind::kWarningQuestion:
+            return QMessageBox::Yes | QMessageBox::No;
+        case BoxKind::kConfirm:
+            return QMessageBox::Ok | QMessageBox::Cancel;
+        case BoxKind::kError:
+        case BoxKind::kInformation:
+            break;
+    }
+    return QMessageBox::Ok;
 }
 
 }  // namespace
@@ -39,6 +50,7 @@ QString MessageBox::CaptionOf(BoxKind kind) {
             return QString::fromUtf8(res::kCaptionWarning);
         case BoxKind::kInformation:
         case BoxKind::kQuestion:
+        case BoxKind::kConfirm:
             break;
     }
     return QString::fromUtf8(res::kCaptionInfo);
@@ -49,13 +61,21 @@ bool MessageBox::Show(QWidget* parent, BoxKind kind, const char* utf8Text) {
 }
 
 bool MessageBox::Show(QWidget* parent, BoxKind kind, const QString& text) {
-    const BoxRecord record{text, CaptionOf(kind), kind};
+    return Show(parent, kind, text, CaptionOf(kind));
+}
+
+bool MessageBox::Show(QWidget* parent, BoxKind kind, const QString& text, const QString& caption) {
+    const BoxRecord record{text, caption, kind};
     if (CurrentInterceptor()) return CurrentInterceptor()(record);
 
-    const auto buttons = AsksYesNo(kind) ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok;
-    QMessageBox box(IconOf(kind), record.caption, text, buttons, parent);
+    QMessageBox box(IconOf(kind), caption, text, ButtonsOf(kind), parent);
     const int answer = box.exec();
     return answer == QMessageBox::Ok || answer == QMessageBox::Yes;
+}
+
+bool MessageBox::Outcome(QWidget* parent, AdminOutcome outcome) {
+    if (const char* message = OutcomeMessage(outcome)) Error(parent, message);
+    return outcome == AdminOutcome::kOk;
 }
 
 void MessageBox::SetInterceptor(Interceptor interceptor) {

@@ -7,6 +7,8 @@
 #include <QString>
 #include <functional>
 
+#include "admin/AdminOutcome.h"
+
 class QWidget;
 
 namespace vantelsor::ui {
@@ -15,6 +17,7 @@ enum class BoxKind {
     kError,            // "错误", error icon, OK
     kInformation,      // "信息", information icon, OK
     kQuestion,         // "信息", information icon, Yes/No
+    kConfirm,          // "信息", information icon, OK/Cancel
     kWarningQuestion,  // "警告", warning icon, Yes/No
 };
 
@@ -29,6 +32,8 @@ class MessageBox {
     // Shows the box modally (to `parent` when given); true for OK or Yes.
     static bool Show(QWidget* parent, BoxKind kind, const QString& text);
     static bool Show(QWidget* parent, BoxKind kind, const char* utf8Text);
+    // With a caption of its own instead of the kind's.
+    static bool Show(QWidget* parent, BoxKind kind, const QString& text, const QString& caption);
 
     static bool Error(QWidget* parent, const char* text) {
         return Show(parent, BoxKind::kError, text);
@@ -39,6 +44,10 @@ class MessageBox {
     static bool Question(QWidget* parent, const char* text) {
         return Show(parent, BoxKind::kQuestion, text);
     }
+
+    // An administration outcome: its message in an error box, if it has one.
+    // True for kOk.
+    static bool Outcome(QWidget* parent, AdminOutcome outcome);
 
     static QString CaptionOf(BoxKind kind);
 

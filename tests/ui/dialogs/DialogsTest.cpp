@@ -417,6 +417,12 @@ class DialogsTest : public QObject {
                                       << int(QMessageBox::Information) << yesNo << false << false;
         QTest::newRow("warning, no") << int(BoxKind::kWarningQuestion) << U("警告")
                                      << int(QMessageBox::Warning) << yesNo << false << false;
+        const QStringList okCancel{U("确定"), U("取消")};
+        QTest::newRow("confirm, ok") << int(BoxKind::kConfirm) << U("信息")
+                                     << int(QMessageBox::Information) << okCancel << true << true;
+        QTest::newRow("confirm, cancel") << int(BoxKind::kConfirm) << U("信息")
+                                         << int(QMessageBox::Information) << okCancel << false
+                                         << false;
     }
 
     void realBoxesShowTheirIconAndButtons() {
