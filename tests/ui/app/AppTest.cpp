@@ -3,6 +3,7 @@
 // the picture as the window changes size, the commands' questions, the loss
 // of the operation right and of the connection.
 #include <QApplication>
+#include <QDialog>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -310,6 +311,41 @@ class AppTest : public QObject {
         QCOMPARE(boxes_.back().caption, U("信息"));
         QVERIFY(!frame->isVisible());
         QCOMPARE(boxes_.size(), size_t(1));  // no exit question
+    }
+
+    // A dialog open over a lost connection closes, and the program ends with the
+    // same message as from the console.
+    void connectionLostClosesAnOpenDialog() {
+        StartDevice();
+        LoginDriver driver({QStringLiteral("admin123")});
+        timing_.session.heartbeatPeriodMs = 200;
+        timing_.session.heartbeatVerdictMs = 500;
+        timing_.session.heartbeatPollMs = 20;
+        QVERIFY(StartApp());
+        CMainFrame* frame = app_->mainFrame();
+        QString opened;
+        QTimer stopper;
+        connect(&stopper, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog || !opened.isEmpty()) return;
+            opened = QString::fromLatin1(dialog->metaObject()->className());
+            device_->Stop();
+        });
+        stopper.start(20);
+        // The dialog is closed by the time the message shows.
+        bool dialogOpenAtMessage = true;
+        MessageBox::SetInterceptor([&](const BoxRecord& r) {
+            boxes_.push_back(r);
+            dialogOpenAtMessage = QApplication::activeModalWidget() != nullptr;
+            return true;
+        });
+        // Returns once the dialog has closed.
+        frame->action("network")->trigger();
+        QCOMPARE(opened, QStringLiteral("vantelsor::ui::KSetNetworkDlg"));
+        QCOMPARE(boxes_.size(), size_t(1));
+        QCOMPARE(boxes_.back().text, U("服务器断开，程序退出!"));
+        QVERIFY(!dialogOpenAtMessage);
+        QVERIFY(!frame->isVisible());
     }
 
     void waitKeepsThePictureMovingAndHoldsEventsBack() {
