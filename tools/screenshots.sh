@@ -23,16 +23,6 @@ shot() {  # window id, file name
   echo "wrote $out/$2"
 }
 
-# Opens the menu whose title is at X by a click and clicks its ITEM-th entry.
-menu_item() {
-  local x=$1 item=$2
-  xdotool mousemove --window "$FRAME" "$x" 10 click 1
-  sleep 0.5
-  xdotool mousemove --window "$FRAME" $((x + 40)) $((34 + (item - 1) * 22))
-  sleep 0.3
-  xdotool click 1
-}
-
 start_x 1400x1100
 
 # The connecting dialog needs a connect that hangs: a listener whose queue is
@@ -94,7 +84,7 @@ shot "$FRAME" scrolled-console.png
 # Opens the Settings menu's ITEM-th dialog, titled TITLE, and shoots it as FILE.
 settings_dialog() {
   local item=$1 title=$2 file=$3 window
-  menu_item 85 "$item"
+  menu_item $MENU_SETTINGS "$item"
   window=$(wait_window "^$title\$" 10) || fail "no dialog $title"
   shot "$window" "$file"
   DIALOG=$window
@@ -105,6 +95,14 @@ close_dialog() {  # title
   wait_window_gone "^$1\$" 10 || true
 }
 
+# The open menu is a window of its own: the screen's corner, with the window at 0,0.
+xdotool mousemove --window "$FRAME" "$MENU_SETTINGS" 10 click 1
+sleep 0.7
+import -window root -crop 360x260+0+0 +repage "$out/settings-menu.png" || fail "capture of the menu"
+echo "wrote $out/settings-menu.png"
+xdotool key Escape
+sleep 0.3
+
 settings_dialog 1 设备信息设置 device-info-dialog.png
 close_dialog 设备信息设置
 settings_dialog 2 前端设备网络设置 network-dialog.png
@@ -112,21 +110,21 @@ close_dialog 前端设备网络设置
 
 settings_dialog 3 用户设置 users-dialog.png
 users=$DIALOG
-window_geometry "$users"
-# "添加" is the first button on the right.
-focus_window "$users"
-xdotool key --clearmodifiers alt+a 2>/dev/null || true
-add=$(wait_window '^添加用户$' 5) || {
-  xdotool mousemove --window "$users" $((WW - 50)) 30 click 1
-  add=$(wait_window '^添加用户$' 10) || fail "no add-user dialog"
-}
-focus_window "$add"
+add=$(open_add_user "$users")
 xdotool type --delay 20 operator1
 xdotool key Tab
 xdotool type --delay 20 secret12
 shot "$add" add-user-dialog.png
 xdotool key Escape
 wait_window_gone '^添加用户$' 10 || true
+# The second row (user): another's account, edited without its old password.
+focus_window "$users"
+xdotool key shift+Tab Down Down Tab Tab space
+edit=$(wait_window '^编辑用户$' 10) || fail "no edit-user dialog"
+shot "$edit" edit-user-dialog.png
+focus_window "$edit"
+xdotool key Escape
+wait_window_gone '^编辑用户$' 10 || true
 close_dialog 用户设置
 
 settings_dialog 4 视频设置 video-dialog.png
@@ -134,14 +132,14 @@ close_dialog 视频设置
 settings_dialog 5 休眠时间 sleep-dialog.png
 close_dialog 休眠时间
 
-menu_item 85 6
+menu_item $MENU_SETTINGS 6
 cursor=$(wait_window '^光标设置$' 10) || fail "no cursor dialog"
 shot "$cursor" cursor-dialog.png
 focus_window "$cursor"
 xdotool key Escape
 wait_window_gone '^光标设置$' 10 || true
 
-menu_item 197 1
+menu_item $MENU_HELP 1
 about=$(wait_window '^关于$' 10) || fail "no about box"
 shot "$about" about-box.png
 focus_window "$about"
@@ -150,7 +148,7 @@ wait_window_gone '^关于$' 10 || true
 
 # A question box (the reboot warning), with Qt's button texts in Chinese;
 # Escape answers No.
-menu_item 30 4
+menu_item $MENU_CONTROL 4
 warning=$(wait_window '^警告$' 10) || fail "no reboot question"
 shot "$warning" reboot-question.png
 focus_window "$warning"

@@ -3,7 +3,8 @@
 # simulator under a private X server, driven with xdotool.
 #   e2e.sh CASE    CASE: login | picture | typing | ctrl-alt-del | right-lost |
 #                        server-lost | refused | alt-keys | hidden-cursor |
-#                        logout | demo | demo-taken | wait
+#                        logout | demo | demo-taken | wait | add-user |
+#                        own-password | bad-mask
 # Environment: VANTELSOR, VANTELSOR_SIM, VANTELSORCTL (program paths).
 here=$(dirname "$0")
 # shellcheck source=e2e_lib.sh
@@ -119,9 +120,7 @@ case_hidden_cursor() {
   xdotool windowmove --sync "$FRAME" 100 100 || true
   window_geometry "$FRAME"
   # "设置(&S)" > "光标(&C)", then the hidden mode.
-  xdotool mousemove --window "$FRAME" 85 10 click 1
-  sleep 0.5
-  xdotool mousemove --window "$FRAME" 125 34 click 1
+  menu_item $MENU_SETTINGS 6
   local dialog
   dialog=$(wait_window '^光标设置$' 10) || fail "no cursor dialog"
   focus_window "$dialog"
@@ -148,7 +147,7 @@ case_logout() {
   start_sim "$ADDRESS"
   log_in
   local first=$CLIENT_PID
-  pick_control_item_at 123  # "注销(&L)", below the separator
+  menu_item_at $MENU_CONTROL 123  # "注销(&L)", below the separator
   local box
   box=$(wait_window '^信息$' 10) || fail "no logout question"
   focus_window "$box"
@@ -209,7 +208,7 @@ case_wait() {
   start_sim "$ADDRESS" --delay 0xA9:3000
   log_in
   click_console
-  pick_control_item 1  # "获取操作权(&T)"
+  menu_item $MENU_CONTROL 1  # "获取操作权(&T)"
   sleep 0.5
   xdotool type --delay 50 "ab"
   # The answer comes 3 s after the request, long after "ab" was typed: whatever the
@@ -225,27 +224,13 @@ case_wait() {
   expect_typed "cd"
 }
 
-# Opens the first menu ("控制(&C)") by a click and clicks its N-th item (by
-# the mouse: a key that chose the item would reach the console when released).
-pick_control_item() {
-  pick_control_item_at $((34 + ($1 - 1) * 22))
-}
-
-pick_control_item_at() {
-  xdotool mousemove --window "$FRAME" 30 10 click 1
-  sleep 0.5
-  xdotool mousemove --window "$FRAME" 90 "$1"
-  sleep 0.3
-  xdotool click 1
-}
-
 case_ctrl_alt_del() {
   start_sim "$ADDRESS"
   log_in
   sleep 1
   local before after
   before=$(trace_count E8 1)
-  pick_control_item 2
+  menu_item $MENU_CONTROL 2
   for _ in $(seq 60); do
     after=$(trace_count E8 1)
     [ "$((after - before))" -ge 6 ] && break
@@ -255,7 +240,7 @@ case_ctrl_alt_del() {
   # operation-right request of the first menu item, sent after it.
   local requests
   requests=$(trace_count A9 1)
-  pick_control_item 1
+  menu_item $MENU_CONTROL 1
   wait_trace_count A9 1 $((requests + 1)) || fail "no operation-right request after Ctrl+Alt+Del"
   after=$(trace_count E8 1)
   [ "$((after - before))" -eq 6 ] || fail "Ctrl+Alt+Del sent $((after - before)) messages, not 6"
@@ -282,9 +267,119 @@ case_right_lost() {
   # the device has it, any key sent would be in the trace before it.
   local requests
   requests=$(trace_count A9 1)
-  pick_control_item 1
+  menu_item $MENU_CONTROL 1
   wait_trace_count A9 1 $((requests + 1)) || fail "no operation-right request after typing"
   [ "$(trace_count E8 1)" -eq "$before" ] || fail "keys were still sent without the right"
+}
+
+# The client's standard error holds each message box it showed ("vantelsor: CAPTION: TEXT").
+expect_box_logged() {
+  local line=$1
+  for _ in $(seq 50); do
+    grep -qF "vantelsor: $line" "$E2E_TMP/client.log" && return 0
+    sleep 0.1
+  done
+  fail "the client showed no box '$line'"
+}
+
+# Answers the error box that shows with Return.
+dismiss_error_box() {
+  local box
+  box=$(wait_window '^错误$' 10) || fail "no error box"
+  focus_window "$box"
+  xdotool key Return
+  wait_window_gone '^错误$' 10 || fail "the error box stayed"
+}
+
+case_add_user() {
+  # An administrator adds an account through the menu and the dialogs; the new
+  # user can then log in on their own.
+  start_sim "$ADDRESS"
+  log_in
+  menu_item $MENU_SETTINGS 3  # "用户(&U)"
+  local users add
+  users=$(wait_window '^用户设置$' 10) || fail "no user dialog"
+  add=$(open_add_user "$users")
+  xdotool type --delay 20 operator1
+  xdotool key Tab
+  xdotool type --delay 20 secret12
+  xdotool key Tab
+  xdotool type --delay 20 secret12
+  xdotool key Return
+  wait_window_gone '^添加用户$' 10 || fail "the add-user dialog stayed"
+  grep -q "A7 user write add operator1 -> 0x00" "$E2E_TMP/trace" || fail "the device added no account"
+  focus_window "$users"
+  xdotool key Escape
+  wait_window_gone '^用户设置$' 10 || fail "the user dialog stayed"
+  "$VANTELSORCTL" --device "$ADDRESS" --user operator1 --password secret12 login >/dev/null ||
+    fail "the new account cannot log in"
+}
+
+case_own_password() {
+  # An ordinary user changes their own password through the menu.
+  start_sim "$ADDRESS"
+  start_client
+  login_via_dialog "$ADDRESS" user user1234
+  FRAME=$(wait_window '^IP KVM控制软件 当前登录用户:user$' 30) || fail "no main window"
+  menu_item $MENU_SETTINGS 3  # "用户(&U)": the own account
+  local edit
+  edit=$(wait_window '^编辑用户$' 10) || fail "no own-account dialog"
+  focus_window "$edit"
+  # The name is preset; then the old password, the new one and its confirmation.
+  xdotool key Tab
+  xdotool type --delay 20 wrongpass
+  xdotool key Tab
+  xdotool type --delay 20 newpass12
+  xdotool key Tab
+  xdotool type --delay 20 newpass12
+  xdotool key Return
+  dismiss_error_box
+  expect_box_logged "错误: 旧密码输入错误！"
+  # The dialog closed with the refusal; the second attempt has the right password.
+  menu_item $MENU_SETTINGS 3
+  edit=$(wait_window '^编辑用户$' 10) || fail "no own-account dialog the second time"
+  focus_window "$edit"
+  xdotool key Tab
+  xdotool type --delay 20 user1234
+  xdotool key Tab
+  xdotool type --delay 20 newpass12
+  xdotool key Tab
+  xdotool type --delay 20 newpass12
+  xdotool key Return
+  wait_window_gone '^编辑用户$' 10 || fail "the own-account dialog stayed"
+  # Exit ("退出(&X)", below the separator) and log in with the new password.
+  menu_item_at $MENU_CONTROL 145
+  local box
+  box=$(wait_window '^信息$' 10) || fail "no exit question"
+  focus_window "$box"
+  xdotool key Return
+  for _ in $(seq 100); do
+    client_running || break
+    sleep 0.1
+  done
+  client_running && fail "the client kept running"
+  "$VANTELSORCTL" --device "$ADDRESS" --user user --password newpass12 login >/dev/null ||
+    fail "the new password does not log in"
+}
+
+case_bad_mask() {
+  # The network dialog refuses a mask with a gap, with its message, and writes nothing.
+  start_sim "$ADDRESS"
+  log_in
+  menu_item $MENU_SETTINGS 2  # "网络(&N)"
+  local dialog
+  dialog=$(wait_window '^前端设备网络设置$' 10) || fail "no network dialog"
+  focus_window "$dialog"
+  # The MAC box has the focus first; Tab, Tab: the mask's first field, selected.
+  xdotool key Tab Tab
+  xdotool type --delay 40 "255.0.255.0"
+  xdotool key Return  # "应用" is the default button
+  dismiss_error_box
+  expect_box_logged "错误: 非法的子网掩码！"
+  grep -q "A6 network settings write" "$E2E_TMP/trace" && fail "the device got a write"
+  focus_window "$dialog"
+  xdotool key Escape
+  wait_window_gone '^前端设备网络设置$' 10 || fail "the network dialog stayed"
 }
 
 case_server_lost() {
@@ -318,6 +413,9 @@ case "${1:-}" in
   demo) case_demo ;;
   demo-taken) case_demo_taken ;;
   wait) case_wait ;;
+  add-user) case_add_user ;;
+  own-password) case_own_password ;;
+  bad-mask) case_bad_mask ;;
   *) echo "usage: e2e.sh CASE (see the head of this file)" >&2; exit 2 ;;
 esac
 # Whatever the case, no program may have tripped a sanitizer (the reports and the

@@ -212,6 +212,38 @@ login_via_dialog() {
   xdotool key Return
 }
 
+# The menus of the main window ($FRAME), by the x of their titles in the menu bar.
+MENU_CONTROL=30
+MENU_SETTINGS=85
+MENU_HELP=197
+
+# Opens the menu whose title is at X by a click and clicks its ITEM-th entry (by
+# the mouse: a key that chose the item would reach the console when released).
+# Entries are 22 pixels apart; menu_item_at takes the entry's y for one below a
+# separator.
+menu_item() {
+  menu_item_at "$1" $((34 + ($2 - 1) * 22))
+}
+
+menu_item_at() {
+  xdotool mousemove --window "$FRAME" "$1" 10 click 1
+  sleep 0.5
+  xdotool mousemove --window "$FRAME" $(($1 + 60)) "$2"
+  sleep 0.3
+  xdotool click 1
+}
+
+# From the user dialog USERS, "添加" (Tab from the table, which has the focus
+# first): prints the add-user dialog's window, focused on its user-name box.
+open_add_user() {
+  local add
+  focus_window "$1"
+  xdotool key Tab space
+  add=$(wait_window '^添加用户$' 10) || fail "no add-user dialog"
+  focus_window "$add"
+  echo "$add"
+}
+
 # Text the target typed, from the simulator's trace: the " typed 'c'" notes in order.
 typed_text() {
   sed -n "s/.* typed '\(.\)'.*/\1/p" "$E2E_TMP/trace" | tr -d '\n'

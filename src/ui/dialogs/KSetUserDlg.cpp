@@ -36,6 +36,8 @@ KSetUserDlg::KSetUserDlg(NetSession& session, SessionInfo* info, const Timing& t
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab leaves the table for the buttons, as between any two controls.
+    table_->setTabKeyNavigation(false);
     table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     table_->setMinimumSize(320, 200);
     table_->installEventFilter(this);

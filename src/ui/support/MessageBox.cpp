@@ -1,6 +1,7 @@
 #include "ui/support/MessageBox.h"
 
 #include <QMessageBox>
+#include <cstdio>
 
 #include "res/Strings.h"
 
@@ -68,6 +69,10 @@ bool MessageBox::Show(QWidget* parent, BoxKind kind, const QString& text, const 
     const BoxRecord record{text, caption, kind};
     if (CurrentInterceptor()) return CurrentInterceptor()(record);
 
+    // What the user is told also goes to the standard error stream, where it
+    // stays after the box has gone (and where the end-to-end tests read it).
+    std::fprintf(stderr, "vantelsor: %s: %s\n", caption.toLocal8Bit().constData(),
+                 text.toLocal8Bit().constData());
     QMessageBox box(IconOf(kind), caption, text, ButtonsOf(kind), parent);
     const int answer = box.exec();
     return answer == QMessageBox::Ok || answer == QMessageBox::Yes;

@@ -1,6 +1,7 @@
 // Every message box of the client goes through here: the caption, icon and
 // buttons follow from the kind of box, and the text comes from the string
-// table. Tests install an interceptor that records the box and answers it.
+// table. Each box shown is also written to the standard error stream. Tests
+// install an interceptor that records the box and answers it.
 // User-interface thread.
 #pragma once
 

@@ -39,15 +39,17 @@ CIPAddressCtrl::CIPAddressCtrl(QWidget* parent) : QFrame(parent) {
         f->setMaxLength(kDigits);
         f->setValidator(validator);
         f->setFixedWidth(f->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 4);
-        // Tab leaves the box as a whole: only the box is in the tab order.
-        f->setFocusPolicy(Qt::ClickFocus);
+        // Tab enters the box at its first field and leaves it as a whole: the
+        // other fields are reached by typing and the arrow keys only.
+        f->setFocusPolicy(i == 0 ? Qt::StrongFocus : Qt::ClickFocus);
         f->installEventFilter(this);
         connect(f, &QLineEdit::textEdited, this, [this, i] { OnEdited(i); });
         layout->addWidget(f);
         fields_[i] = f;
     }
     layout->addStretch();
-    setFocusPolicy(Qt::StrongFocus);
+    // setFocus on the box focuses its first field (a box with a proxy is itself
+    // never in the tab order).
     setFocusProxy(fields_[0]);
 }
 

@@ -300,9 +300,7 @@ class AppTest : public QObject {
     void connectionLostEndsTheProgram() {
         StartDevice();
         LoginDriver driver({QStringLiteral("admin123")});
-        timing_.session.heartbeatPeriodMs = 200;
-        timing_.session.heartbeatVerdictMs = 500;
-        timing_.session.heartbeatPollMs = 20;
+        ShortenHeartbeat();
         QVERIFY(StartApp());
         CMainFrame* frame = app_->mainFrame();
         device_->Stop();
@@ -318,9 +316,7 @@ class AppTest : public QObject {
     void connectionLostClosesAnOpenDialog() {
         StartDevice();
         LoginDriver driver({QStringLiteral("admin123")});
-        timing_.session.heartbeatPeriodMs = 200;
-        timing_.session.heartbeatVerdictMs = 500;
-        timing_.session.heartbeatPollMs = 20;
+        ShortenHeartbeat();
         QVERIFY(StartApp());
         CMainFrame* frame = app_->mainFrame();
         QString opened;
@@ -404,6 +400,13 @@ class AppTest : public QObject {
     }
 
   private:
+    // A lost connection is noticed within a second.
+    void ShortenHeartbeat() {
+        timing_.session.heartbeatPeriodMs = 200;
+        timing_.session.heartbeatVerdictMs = 500;
+        timing_.session.heartbeatPollMs = 20;
+    }
+
     void StartDevice() {
         device_ = std::make_unique<sim::DeviceSim>(config_);
         QVERIFY2(device_->Start(), device_->StartError().c_str());

@@ -594,39 +594,6 @@ class AdminDialogsTest : public QObject {
         QCOMPARE(dialog.bitRateEdit()->text(), QStringLiteral("11"));
     }
 
-    void videoChecks_data() {
-        QTest::addColumn<QString>("bitRate");
-        QTest::addColumn<QString>("message");
-        QTest::newRow("9") << "9" << U("码率值应在10至2048之间！");
-        QTest::newRow("2049") << "2049" << U("码率值应在10至2048之间！");
-        QTest::newRow("too long to convert")
-            << "99999999999999999999999" << U("码率值应在10至2048之间！");
-        QTest::newRow("empty") << "" << U("请输入一个整数。");
-        QTest::newRow("10") << "10" << QString();
-    }
-
-    void videoChecks() {
-        QFETCH(QString, bitRate);
-        QFETCH(QString, message);
-        StartAndLogIn("admin", "admin123");
-        KSetVideoDlg dialog(session(), timing_);
-        dialog.Read();
-        QVERIFY(ShowWindow(&dialog));
-        dialog.bitRateEdit()->setText(bitRate);
-        const size_t before = Received(msg::kVideoSettings);
-        dialog.applyButton()->click();
-        if (message.isEmpty()) {
-            QVERIFY(boxes_.empty());
-            QCOMPARE(device_->VideoSettings().bitRate, uint16_t(bitRate.toInt()));
-            return;
-        }
-        QCOMPARE(boxes_.size(), size_t(1));
-        QCOMPARE(boxes_[0].text, message);
-        QCOMPARE(Received(msg::kVideoSettings), before);
-        QCOMPARE(dialog.focusWidget(), static_cast<QWidget*>(dialog.bitRateEdit()));
-        QCOMPARE(dialog.bitRateEdit()->selectedText(), bitRate);
-    }
-
     void videoRefusalAndSilence() {
         config_.maxFrameRate = 20;
         StartAndLogIn("admin", "admin123");
@@ -648,6 +615,68 @@ class AdminDialogsTest : public QObject {
         QCOMPARE(boxes_.back().text, U("通讯超时！"));
         QCOMPARE(dialog.frameRateBox()->currentText(), U("5帧/秒"));
         QCOMPARE(dialog.bitRateEdit()->text(), QStringLiteral("10"));
+    }
+
+    // The number boxes of the video and sleep dialogs: a value outside the range,
+    // an empty box or a number too long to convert is refused before anything is
+    // sent, with its message, the box focused and its text selected.
+    void numberChecks_data() {
+        QTest::addColumn<bool>("video");  // else the sleep time
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        const QString bitRate = U("码率值应在10至2048之间！");
+        QTest::newRow("bit rate 9") << true << "9" << bitRate;
+        QTest::newRow("bit rate 2049") << true << "2049" << bitRate;
+        QTest::newRow("bit rate too long") << true << "99999999999999999999999" << bitRate;
+        QTest::newRow("bit rate empty") << true << "" << U("请输入一个整数。");
+        QTest::newRow("bit rate 10") << true << "10" << QString();
+        QTest::newRow("sleep 256") << false << "256" << U("休眠时间为0至255分钟！");
+        QTest::newRow("sleep empty") << false << "" << U("请输入一个整数。");
+        QTest::newRow("sleep 0") << false << "0" << QString();
+        QTest::newRow("sleep 255") << false << "255" << QString();
+    }
+
+    void numberChecks() {
+        QFETCH(bool, video);
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        StartAndLogIn("admin", "admin123");
+        std::unique_ptr<QDialog> dialog;
+        QLineEdit* box = nullptr;
+        QPushButton* apply = nullptr;
+        if (video) {
+            auto* d = new KSetVideoDlg(session(), timing_);
+            d->Read();
+            box = d->bitRateEdit();
+            apply = d->applyButton();
+            dialog.reset(d);
+        } else {
+            auto* d = new KSetSleepDlg(session(), timing_);
+            d->Read();
+            box = d->minutesEdit();
+            apply = d->applyButton();
+            dialog.reset(d);
+        }
+        const uint8_t type = video ? msg::kVideoSettings : msg::kSleepTime;
+        const auto held = [&] {
+            return video ? int(device_->VideoSettings().bitRate)
+                         : int(device_->State().sleepMinutes);
+        };
+        QVERIFY(ShowWindow(dialog.get()));
+        box->setText(text);
+        const size_t before = Received(type);
+        apply->click();
+        if (message.isEmpty()) {
+            QVERIFY(boxes_.empty());
+            QCOMPARE(held(), text.toInt());
+            return;
+        }
+        QCOMPARE(boxes_.size(), size_t(1));
+        QCOMPARE(boxes_[0].text, message);
+        QCOMPARE(boxes_[0].caption, U("错误"));
+        QCOMPARE(Received(type), before);
+        QCOMPARE(dialog->focusWidget(), static_cast<QWidget*>(box));
+        QCOMPARE(box->selectedText(), text);
     }
 
     // --- sleep time -----------------------------------------------------------
@@ -675,37 +704,6 @@ class AdminDialogsTest : public QObject {
         dialog.minutesEdit()->setText(QStringLiteral("255"));
         dialog.minutesSpin()->upButton()->click();
         QCOMPARE(dialog.minutesEdit()->text(), QStringLiteral("255"));
-    }
-
-    void sleepChecks_data() {
-        QTest::addColumn<QString>("minutes");
-        QTest::addColumn<QString>("message");
-        QTest::newRow("256") << "256" << U("休眠时间为0至255分钟！");
-        QTest::newRow("empty") << "" << U("请输入一个整数。");
-        QTest::newRow("0") << "0" << QString();
-        QTest::newRow("255") << "255" << QString();
-    }
-
-    void sleepChecks() {
-        QFETCH(QString, minutes);
-        QFETCH(QString, message);
-        StartAndLogIn("admin", "admin123");
-        KSetSleepDlg dialog(session(), timing_);
-        dialog.Read();
-        QVERIFY(ShowWindow(&dialog));
-        dialog.minutesEdit()->setText(minutes);
-        const size_t before = Received(msg::kSleepTime);
-        dialog.applyButton()->click();
-        if (message.isEmpty()) {
-            QVERIFY(boxes_.empty());
-            QCOMPARE(int(device_->State().sleepMinutes), minutes.toInt());
-            return;
-        }
-        QCOMPARE(boxes_.size(), size_t(1));
-        QCOMPARE(boxes_[0].text, message);
-        QCOMPARE(Received(msg::kSleepTime), before);
-        QCOMPARE(dialog.focusWidget(), static_cast<QWidget*>(dialog.minutesEdit()));
-        QCOMPARE(dialog.minutesEdit()->selectedText(), minutes);
     }
 
     void sleepRefusalAndSilence() {
@@ -799,6 +797,31 @@ class AdminDialogsTest : public QObject {
     }
 
     // --- the Settings menu ----------------------------------------------------
+
+    // Tab walks the controls in the order they are laid out; an address box is
+    // one stop, at its first field.
+    void tabOrderFollowsTheControls() {
+        StartAndLogIn("admin", "admin123");
+        KSetNetworkDlg network(session(), timing_);
+        QCOMPARE(TabChain(&network, network.macEdit(), 8),
+                 (QList<QWidget*>{network.ipBox()->field(0), network.maskBox()->field(0),
+                                  network.gatewayBox()->field(0), network.tcpPortEdit(),
+                                  network.udpPortEdit(), network.refreshButton(),
+                                  network.applyButton(), ButtonNamed(&network, "关闭")}));
+        KSetUserDlg users(session(), info(), timing_);
+        users.ReadList();
+        QCOMPARE(TabChain(&users, users.table(), 4),
+                 (QList<QWidget*>{users.addButton(), users.editButton(), users.deleteButton(),
+                                  ButtonNamed(&users, "关闭")}));
+        KEditUserDlg edit;
+        edit.SetWithoutOldPassword(false);
+        QCOMPARE(TabChain(&edit, edit.nameEdit(), 3),
+                 (QList<QWidget*>{edit.oldPasswordEdit(), edit.newPasswordEdit(),
+                                  edit.confirmEdit()}));
+        KSetVideoDlg video(session(), timing_);
+        QCOMPARE(TabChain(&video, video.frameRateBox(), 2),
+                 (QList<QWidget*>{video.bitRateEdit(), video.applyButton()}));
+    }
 
     void settingsMenuOrder() {
         StartAndLogIn("admin", "admin123");
@@ -933,6 +956,24 @@ class AdminDialogsTest : public QObject {
             rows << table->item(r, 0)->text() + QLatin1Char(' ') + table->item(r, 1)->text();
         }
         return rows;
+    }
+
+    // Where the focus goes on each of `count` presses of Tab from `start`.
+    static QList<QWidget*> TabChain(QWidget* window, QWidget* start, int count) {
+        start->setFocus(Qt::OtherFocusReason);
+        QList<QWidget*> chain;
+        for (int i = 0; i < count; ++i) {
+            QTest::keyClick(window->focusWidget(), Qt::Key_Tab);
+            chain << window->focusWidget();
+        }
+        return chain;
+    }
+
+    static QWidget* ButtonNamed(QWidget* window, const char* text) {
+        for (auto* b : window->findChildren<QPushButton*>()) {
+            if (b->text() == U(text)) return b;
+        }
+        return nullptr;
     }
 
     // "a.b.c.d" into the four fields; an empty part leaves its field empty.
