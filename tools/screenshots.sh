@@ -52,7 +52,8 @@ xdotool key Escape
 wait_window_gone '^连接中$' 15 || fail "cancel did not close the connecting dialog"
 for _ in $(seq 50); do client_running || break; sleep 0.1; done
 
-start_sim "$ADDRESS"
+# Acknowledgements of firmware chunks come late, so the upgrade can be shot mid-run.
+start_sim "$ADDRESS" --delay 0xB4:1500
 start_client
 dialog=$(wait_window '^登录$' 30) || fail "no login dialog"
 focus_window "$dialog"
@@ -98,7 +99,7 @@ close_dialog() {  # title
 # The open menu is a window of its own: the screen's corner, with the window at 0,0.
 xdotool mousemove --window "$FRAME" "$MENU_SETTINGS" 10 click 1
 sleep 0.7
-import -window root -crop 360x260+0+0 +repage "$out/settings-menu.png" || fail "capture of the menu"
+import -window root -crop 360x300+0+0 +repage "$out/settings-menu.png" || fail "capture of the menu"
 echo "wrote $out/settings-menu.png"
 xdotool key Escape
 sleep 0.3
@@ -131,6 +132,40 @@ settings_dialog 4 视频设置 video-dialog.png
 close_dialog 视频设置
 settings_dialog 5 休眠时间 sleep-dialog.png
 close_dialog 休眠时间
+
+# The firmware upgrade: the file through "..." (Qt's own file dialog, whose name
+# box has the focus), then 开始升级, shot while the last chunk is unacknowledged.
+make_firmware "$E2E_TMP/update.bin" 10000
+menu_key $MENU_SETTINGS p
+firmware=$(wait_window '^固件升级$' 10) || fail "no firmware dialog"
+focus_window "$firmware"
+xdotool key Tab space
+sleep 1.5
+xdotool type --delay 10 "$E2E_TMP/update.bin"
+xdotool key Return
+sleep 1
+focus_window "$firmware"
+xdotool key Return
+# The first chunk is acknowledged after 1.5 s, the second after 3 s: 40 % between.
+sleep 1.5
+shot "$firmware" firmware-dialog.png
+box=$(wait_window '^信息$' 10) || fail "no firmware result"
+focus_window "$box"
+xdotool key Return
+wait_window_gone '^信息$' 10 || true
+focus_window "$firmware"
+xdotool key Escape
+wait_window_gone '^固件升级$' 10 || true
+
+# The log, read with 查询 (the default button).
+menu_key $MENU_VIEW l
+log=$(wait_window '^日志$' 10) || fail "no log dialog"
+focus_window "$log"
+xdotool key Return
+sleep 0.5
+shot "$log" log-dialog.png
+xdotool key Escape
+wait_window_gone '^日志$' 10 || true
 
 menu_item $MENU_SETTINGS 6
 cursor=$(wait_window '^光标设置$' 10) || fail "no cursor dialog"

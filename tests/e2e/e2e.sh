@@ -4,7 +4,7 @@
 #   e2e.sh CASE    CASE: login | picture | typing | ctrl-alt-del | right-lost |
 #                        server-lost | refused | alt-keys | hidden-cursor |
 #                        logout | demo | demo-taken | wait | add-user |
-#                        own-password | bad-mask
+#                        own-password | bad-mask | firmware | log
 # Environment: VANTELSOR, VANTELSOR_SIM, VANTELSORCTL (program paths).
 here=$(dirname "$0")
 # shellcheck source=e2e_lib.sh
@@ -382,6 +382,66 @@ case_bad_mask() {
   wait_window_gone '^前端设备网络设置$' 10 || fail "the network dialog stayed"
 }
 
+# True when the progress bar of the firmware window WINDOW is full: the column
+# 22 pixels from the window's right edge crosses the bar, and only a full bar
+# reaches it (in the highlight colour of Qt's default palette).
+firmware_bar_full() {
+  import -window "$1" "$E2E_TMP/firmware.png" 2>/dev/null || return 1
+  local width
+  width=$(identify -format %w "$E2E_TMP/firmware.png")
+  convert "$E2E_TMP/firmware.png" -crop "1x2000+$((width - 22))+0" txt:- | grep -q "#308CC6"
+}
+
+case_firmware() {
+  # Each chunk is acknowledged a second late, so the bar can be watched.
+  start_sim "$ADDRESS" --delay 0xB4:1000 --state "$E2E_TMP/state"
+  log_in
+  make_firmware "$E2E_TMP/update.bin" 10000
+  menu_key $MENU_SETTINGS p  # "固件升级(&P)"
+  local firmware full=0
+  firmware=$(wait_window '^固件升级$' 10) || fail "no firmware dialog"
+  focus_window "$firmware"
+  # "..." (after the path box), then the name box of Qt's file dialog.
+  xdotool key Tab space
+  sleep 1.5
+  xdotool type --delay 10 "$E2E_TMP/update.bin"
+  xdotool key Return
+  sleep 1
+  focus_window "$firmware"
+  xdotool key Return  # "开始升级" is the default button
+  sleep 0.3
+  firmware_bar_full "$firmware" && fail "the bar was full before the first acknowledgement"
+  for _ in $(seq 40); do
+    if firmware_bar_full "$firmware"; then
+      full=1
+      break
+    fi
+    sleep 0.1
+  done
+  [ "$full" -eq 1 ] || fail "the progress bar never reached 100 %"
+  wait_window '^信息$' 20 >/dev/null || fail "no result box"
+  expect_box_logged "信息: 固件升级成功！"
+  cmp -s "$E2E_TMP/update.bin" "$E2E_TMP/state.firmware" || fail "the device does not hold the image"
+}
+
+case_log() {
+  # The log lists the login just made; Ctrl+A, Ctrl+C copy its rows.
+  start_sim "$ADDRESS"
+  log_in
+  menu_key $MENU_VIEW l  # "日志(&L)"
+  local log rows
+  log=$(wait_window '^日志$' 10) || fail "no log dialog"
+  focus_window "$log"
+  xdotool key Return  # "查询" is the default button
+  sleep 1
+  # The list has the focus.
+  xdotool key ctrl+a ctrl+c
+  sleep 0.5
+  rows=$(xclip -o -selection clipboard 2>/dev/null || true)
+  echo "$rows" | grep -qP "^\d{4}-\d\d-\d\d \d\d:\d\d\t127\.0\.0\.1\tadmin\t登录$" ||
+    fail "the log does not list the login: '$rows'"
+}
+
 case_server_lost() {
   start_sim "$ADDRESS"
   log_in
@@ -416,6 +476,8 @@ case "${1:-}" in
   add-user) case_add_user ;;
   own-password) case_own_password ;;
   bad-mask) case_bad_mask ;;
+  firmware) case_firmware ;;
+  log) case_log ;;
   *) echo "usage: e2e.sh CASE (see the head of this file)" >&2; exit 2 ;;
 esac
 # Whatever the case, no program may have tripped a sanitizer (the reports and the

@@ -215,6 +215,7 @@ login_via_dialog() {
 # The menus of the main window ($FRAME), by the x of their titles in the menu bar.
 MENU_CONTROL=30
 MENU_SETTINGS=85
+MENU_VIEW=133
 MENU_HELP=197
 
 # Opens the menu whose title is at X by a click and clicks its ITEM-th entry (by
@@ -242,6 +243,29 @@ open_add_user() {
   add=$(wait_window '^添加用户$' 10) || fail "no add-user dialog"
   focus_window "$add"
   echo "$add"
+}
+
+# Opens the menu whose title is at X by a click and chooses the entry whose
+# mnemonic is LETTER: for entries that open a dialog, whose window then takes
+# the key's release (an entry that sends keys to the target is clicked instead).
+menu_key() {
+  xdotool mousemove --window "$FRAME" "$1" 10 click 1
+  sleep 0.5
+  xdotool key "$2"
+}
+
+# A firmware image of SIZE bytes at PATH: the 0xFC mark and its own size
+# (little-endian) at bytes 4..7, the rest from a fixed seed.
+make_firmware() {
+  python3 - "$1" "$2" <<'PY'
+import random, struct, sys
+path, size = sys.argv[1], int(sys.argv[2])
+rng = random.Random(7)
+data = bytearray(rng.getrandbits(8) for _ in range(size))
+data[0] = 0xFC
+data[4:8] = struct.pack("<I", size)
+open(path, "wb").write(data)
+PY
 }
 
 # Text the target typed, from the simulator's trace: the " typed 'c'" notes in order.

@@ -105,12 +105,21 @@ inline constexpr const char* kFirmwareVersionLabel = "固件版本";
 inline constexpr const char* kDeviceNameLength = "设备名称长度应为%d至%d字符！";
 
 // Firmware upgrade.
+inline constexpr const char* kFirmwareTitle = "固件升级";
+inline constexpr const char* kFirmwareFileLabel = "固件文件";
+inline constexpr const char* kFirmwareFilter = "固件文件(*.bin)";
+inline constexpr const char* kButtonBrowse = "...";
+inline constexpr const char* kButtonStartUpgrade = "开始升级";
 inline constexpr const char* kFirmwareNoFile = "请选择固件文件。";
 inline constexpr const char* kFirmwareFileError = "固件文件错误！";
 inline constexpr const char* kFirmwareFailed = "固件升级失败！";
 inline constexpr const char* kFirmwareSucceeded = "固件升级成功！";
 
 // Log viewer.
+inline constexpr const char* kLogTitle = "日志";
+inline constexpr const char* kLogListLabel = "用户日志";
+inline constexpr const char* kButtonQuery = "查询";
+inline constexpr const char* kButtonClear = "清空";
 inline constexpr const char* kLogColumnTime = "时间";
 inline constexpr const char* kLogColumnAddress = "IP地址";
 inline constexpr const char* kLogColumnUser = "用户名";
@@ -138,6 +147,8 @@ inline constexpr const char* kMenuNetwork = "网络(&N)";
 inline constexpr const char* kMenuUsers = "用户(&U)";
 inline constexpr const char* kMenuVideo = "视频(&V)";
 inline constexpr const char* kMenuSleep = "休眠时间(&T)";
+inline constexpr const char* kMenuFirmware = "固件升级(&P)";
+inline constexpr const char* kMenuLog = "日志(&L)";
 inline constexpr const char* kMenuCursor = "光标(&C)";
 inline constexpr const char* kMenuSyncPointer = "同步鼠标(&S)";
 inline constexpr const char* kMenuView = "查看(&V)";
@@ -157,6 +168,7 @@ inline constexpr const char* kPromptUsers = "设置用户";
 inline constexpr const char* kPromptVideo = "设置视频";
 inline constexpr const char* kPromptSleep = "设置休眠时间";
 inline constexpr const char* kPromptCursor = "设置光标";
+inline constexpr const char* kPromptLog = "查看日志";
 inline constexpr const char* kPromptAlwaysOnTop = "总在最前";
 inline constexpr const char* kPromptAbout = "关于";
 inline constexpr const char* kTooltipSyncPointer = "同步鼠标";

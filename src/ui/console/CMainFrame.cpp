@@ -84,7 +84,7 @@ void CMainFrame::BuildMenus() {
     AddCommand(control, "logout", res::kMenuLogout, res::kPromptLogout, [this] { AskLogout(); });
     AddCommand(control, "exit", res::kMenuExit, res::kPromptExit, [this] { AskExit(); });
 
-    SettingsCommands* c = &view_->settingsCommands();
+    AdminCommands* c = &view_->adminCommands();
     c->SetUserRenamed([this] { setWindowTitle(TitleFor(*info_)); });
     QMenu* settings = menuBar()->addMenu(Text(res::kMenuSettings));
     AddCommand(settings, "deviceInfo", res::kMenuDeviceInfo, res::kPromptDeviceInfo,
@@ -100,8 +100,12 @@ void CMainFrame::BuildMenus() {
                             [v] { v->SyncPointer(); });
     sync->setToolTip(Text(res::kTooltipSyncPointer));
     sync->setIcon(ToolbarIcon());
+    settings->addSeparator();
+    AddCommand(settings, "firmware", res::kMenuFirmware, nullptr, [c] { c->Firmware(); });
 
     QMenu* view = viewMenu_ = menuBar()->addMenu(Text(res::kMenuView));
+    AddCommand(view, "log", res::kMenuLog, res::kPromptLog, [c] { c->Log(); });
+    view->addSeparator();
     topmostAction_ = AddCommand(view, "topmost", res::kMenuAlwaysOnTop, res::kPromptAlwaysOnTop,
                                 [this] { ToggleTopmost(); });
     topmostAction_->setCheckable(true);

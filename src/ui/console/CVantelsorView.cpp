@@ -91,7 +91,7 @@ CVantelsorView::CVantelsorView(NetSession& session, SessionInfo* info, EventSink
           this, [this] { viewport()->update(); }, [this] { OnPictureAreaChanged(); }),
       video_(*info, &blitter_, nullptr, timing.session),
       input_(session, info, &link_, keyboard_.get(), timing.input),
-      settingsCommands_(this, session, info, &link_, timing.session),
+      adminCommands_(this, session, info, &link_, timing.session),
       blankCursor_(BlankCursor()) {
     EnsureResources();
     dotCursor_ = DotCursor();

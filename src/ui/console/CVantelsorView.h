@@ -20,7 +20,7 @@
 #include "session/Timing.h"
 #include "ui/console/PointerConfinement.h"
 #include "ui/console/QtFrameBlitter.h"
-#include "ui/console/SettingsCommands.h"
+#include "ui/console/AdminCommands.h"
 #include "video/ConsoleVideo.h"
 
 namespace vantelsor {
@@ -75,7 +75,7 @@ class CVantelsorView : public QAbstractScrollArea {
     }
     ConsoleInput& input() { return input_; }
     // The Settings menu's device commands, run over this view.
-    SettingsCommands& settingsCommands() { return settingsCommands_; }
+    AdminCommands& adminCommands() { return adminCommands_; }
     bool hiddenCursor() const;
     bool confined() const { return confinement_.active(); }
     // Paint-side statistics: pictures painted, and the time from blit to paint.
@@ -122,7 +122,7 @@ class CVantelsorView : public QAbstractScrollArea {
     bool started_ = false;
     uint32_t painted_ = 0;
     std::function<void(const ConsolePicture&)> paintObserver_;
-    SettingsCommands settingsCommands_;
+    AdminCommands adminCommands_;
     PointerConfinement confinement_;
     QCursor dotCursor_;
     QCursor blankCursor_;

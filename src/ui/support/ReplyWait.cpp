@@ -15,16 +15,24 @@ std::map<int, std::function<void()>>& FinishedHooks() {
 }
 int nextHook = 1;
 
-}  // namespace
-
-void ReplyWait::Run(const std::function<void()>& work) {
+void RunCounted(const std::function<void()>& work, WorkerRun::Input input) {
     ++depth;
-    WorkerRun(WorkerRun::Input::kHoldInput).Run(work);
+    WorkerRun(input).Run(work);
     --depth;
     if (depth != 0) return;
     // A hook may add or remove hooks: call a copy.
     const auto hooks = FinishedHooks();
     for (const auto& [id, hook] : hooks) hook();
+}
+
+}  // namespace
+
+void ReplyWait::Run(const std::function<void()>& work) {
+    RunCounted(work, WorkerRun::Input::kHoldInput);
+}
+
+void ReplyWait::RunLive(const std::function<void()>& work) {
+    RunCounted(work, WorkerRun::Input::kLiveInput);
 }
 
 bool ReplyWait::Active() {

@@ -17,6 +17,10 @@ class ReplyWait {
   public:
     // Runs `work` on a helper thread and returns when it has finished.
     static void Run(const std::function<void()>& work);
+    // The same for a long run whose window stays usable: user input is
+    // handled meanwhile (the window disables what must not be used and
+    // refuses to close). Device events are held back all the same.
+    static void RunLive(const std::function<void()>& work);
     // True while a wait is in progress.
     static bool Active();
     // Hooks called after every wait (DeviceEventQueue hands over what it held

@@ -19,6 +19,7 @@
 #include "ui/app/CVantelsorApp.h"
 #include "ui/console/CMainFrame.h"
 #include "ui/dialogs/KLoginDlg.h"
+#include "ui/dialogs/KUpdateFirmwareDlg.h"
 #include "ui/support/DeviceEventQueue.h"
 #include "ui/support/MessageBox.h"
 #include "ui/support/ReplyWait.h"
@@ -342,6 +343,49 @@ class AppTest : public QObject {
         QCOMPARE(boxes_.back().text, U("服务器断开，程序退出!"));
         QVERIFY(!dialogOpenAtMessage);
         QVERIFY(!frame->isVisible());
+    }
+
+    // A connection lost during a firmware run ends the run with its time-out
+    // message; then the window closes and the program ends.
+    void connectionLostDuringAFirmwareRun() {
+        // The first chunk is never acknowledged: the run is still waiting for it
+        // when the device goes away.
+        config_.faults.silent = {0xB4};
+        StartDevice();
+        LoginDriver driver({QStringLiteral("admin123")});
+        ShortenHeartbeat();
+        QVERIFY(StartApp());
+        QTemporaryDir files;
+        const QString path = files.filePath(QStringLiteral("update.bin"));
+        QFile image(path);
+        QVERIFY(image.open(QIODevice::WriteOnly));
+        QByteArray bytes(10000, '\0');
+        bytes[0] = char(0xFC);
+        for (int i = 0; i < 4; ++i) bytes[4 + i] = char((10000 >> (8 * i)) & 0xFF);
+        image.write(bytes);
+        image.close();
+        bool started = false, stopped = false;
+        QTimer starter;
+        connect(&starter, &QTimer::timeout, [&] {
+            if (started) {
+                // Runs inside the run's wait, which keeps the window live.
+                if (!stopped) device_->Stop();
+                stopped = true;
+                return;
+            }
+            auto* d = qobject_cast<KUpdateFirmwareDlg*>(QApplication::activeModalWidget());
+            if (!d) return;
+            started = true;
+            d->SetPath(path);
+            QTimer::singleShot(0, d, &KUpdateFirmwareDlg::StartUpgrade);
+        });
+        starter.start(20);
+        app_->mainFrame()->action("firmware")->trigger();
+        QVERIFY(stopped);
+        QStringList shown;
+        for (const BoxRecord& b : boxes_) shown << b.text;
+        QCOMPARE(shown, (QStringList{U("通讯超时！"), U("服务器断开，程序退出!")}));
+        QVERIFY(!app_->mainFrame()->isVisible());
     }
 
     void waitKeepsThePictureMovingAndHoldsEventsBack() {

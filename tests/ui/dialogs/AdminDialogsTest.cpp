@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "LoggedInDevice.h"
 #include "ModalDriver.h"
 #include "TestAddress.h"
 #include "net/NetSession.h"
@@ -24,7 +25,7 @@
 #include "session/SessionInfo.h"
 #include "sim/DeviceSim.h"
 #include "ui/console/CMainFrame.h"
-#include "ui/console/SettingsCommands.h"
+#include "ui/console/AdminCommands.h"
 #include "ui/dialogs/KAddUserDlg.h"
 #include "ui/dialogs/KDeviceInfoDlg.h"
 #include "ui/dialogs/KEditUserDlg.h"
@@ -84,15 +85,14 @@ class AdminDialogsTest : public QObject {
             return answer_;
         });
         config_ = sim::SimConfig{};
-        config_.listenAddress = test::TestAddress();
         timing_ = Timing{};
         timing_.replyTimeoutMs = 3000;
     }
 
     void cleanup() {
-        link_.reset();
-        login_.reset();
-        device_.reset();
+        logged_.Stop();
+        device_ = nullptr;
+        link_ = nullptr;
         MessageBox::SetInterceptor(nullptr);
     }
 
@@ -396,7 +396,7 @@ class AdminDialogsTest : public QObject {
     void ordinaryUserChangesTheirOwnPassword() {
         StartAndLogIn("user", "user1234");
         OpenConsoleLink();
-        SettingsCommands commands(nullptr, session(), info(), link_.get(), timing_);
+        AdminCommands commands(nullptr, session(), info(), link_, timing_);
         int renamed = 0;
         commands.SetUserRenamed([&] { ++renamed; });
         QString presetName;
@@ -732,7 +732,7 @@ class AdminDialogsTest : public QObject {
     void deviceInformationReadsAndRenames() {
         StartAndLogIn("user", "user1234");  // any user may
         OpenConsoleLink();
-        SettingsCommands commands(nullptr, session(), info(), link_.get(), timing_);
+        AdminCommands commands(nullptr, session(), info(), link_, timing_);
         QString uid, name, version;
         ModalDriver driver;
         driver.Then<KDeviceInfoDlg>([&](KDeviceInfoDlg* d) {
@@ -788,7 +788,7 @@ class AdminDialogsTest : public QObject {
         StartAndLogIn("admin", "admin123");
         timing_.replyTimeoutMs = 300;
         OpenConsoleLink();
-        SettingsCommands commands(nullptr, session(), info(), link_.get(), timing_);
+        AdminCommands commands(nullptr, session(), info(), link_, timing_);
         ModalDriver driver;
         commands.DeviceInformation();
         QCOMPARE(boxes_.size(), size_t(1));
@@ -796,7 +796,7 @@ class AdminDialogsTest : public QObject {
         QCOMPARE(driver.unexpected, 0);
     }
 
-    // --- the Settings menu ----------------------------------------------------
+    // --- the menus' commands ---------------------------------------------------
 
     // Tab walks the controls in the order they are laid out; an address box is
     // one stop, at its first field.
@@ -823,7 +823,7 @@ class AdminDialogsTest : public QObject {
                  (QList<QWidget*>{video.bitRateEdit(), video.applyButton()}));
     }
 
-    void settingsMenuOrder() {
+    void menuItemsInOrder() {
         StartAndLogIn("admin", "admin123");
         CMainFrame frame(session(), info(), nullptr, MakeViewTiming());
         QMenu* settings = frame.menuBar()->actions().at(1)->menu();
@@ -833,7 +833,11 @@ class AdminDialogsTest : public QObject {
         }
         QCOMPARE(items, (QStringList{U("设备信息(&D)"), U("网络(&N)"), U("用户(&U)"), U("视频(&V)"),
                                      U("休眠时间(&T)"), U("光标(&C)"), QStringLiteral("-"),
-                                     U("同步鼠标(&S)")}));
+                                     U("同步鼠标(&S)"), QStringLiteral("-"), U("固件升级(&P)")}));
+        QMenu* view = frame.menuBar()->actions().at(2)->menu();
+        QCOMPARE(view->actions().at(0)->text(), U("日志(&L)"));
+        QVERIFY(view->actions().at(1)->isSeparator());
+        QCOMPARE(frame.action("log")->statusTip(), U("查看日志"));
         QCOMPARE(frame.action("network")->statusTip(), U("设置网络"));
         QCOMPARE(frame.action("users")->statusTip(), U("设置用户"));
         QCOMPARE(frame.action("video")->statusTip(), U("设置视频"));
@@ -841,7 +845,7 @@ class AdminDialogsTest : public QObject {
         QCOMPARE(frame.action("deviceInfo")->statusTip(), U("设置设备信息"));
     }
 
-    void rightsOnEverySettingsItem_data() {
+    void rightsOnEveryAdministrationItem_data() {
         QTest::addColumn<QString>("user");
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("item");
@@ -863,17 +867,21 @@ class AdminDialogsTest : public QObject {
               {"users", "vantelsor::ui::KSetUserDlg"},
               {"video", "vantelsor::ui::KSetVideoDlg"},
               {"sleep", "vantelsor::ui::KSetSleepDlg"},
-              {"cursor", "vantelsor::ui::KSetMouseDlg"}});
+              {"cursor", "vantelsor::ui::KSetMouseDlg"},
+              {"firmware", "vantelsor::ui::KUpdateFirmwareDlg"},
+              {"log", "vantelsor::ui::KLogDlg"}});
         rows("user", "user1234",
              {{"deviceInfo", "vantelsor::ui::KDeviceInfoDlg"},
               {"network", ""},
               {"users", "vantelsor::ui::KEditUserDlg"},
               {"video", ""},
               {"sleep", ""},
-              {"cursor", "vantelsor::ui::KSetMouseDlg"}});
+              {"cursor", "vantelsor::ui::KSetMouseDlg"},
+              {"firmware", ""},
+              {"log", "vantelsor::ui::KLogDlg"}});
     }
 
-    void rightsOnEverySettingsItem() {
+    void rightsOnEveryAdministrationItem() {
         QFETCH(QString, user);
         QFETCH(QString, password);
         QFETCH(QString, item);
@@ -911,25 +919,12 @@ class AdminDialogsTest : public QObject {
 
   private:
     void StartAndLogIn(const std::string& user, const std::string& password) {
-        link_.reset();
-        login_.reset();
-        device_.reset();
-        device_ = std::make_unique<sim::DeviceSim>(config_);
-        QVERIFY2(device_->Start(), device_->StartError().c_str());
-        login_ = std::make_unique<LoginSequence>(nullptr, timing_);
-        QVERIFY(login_->Connect(config_.listenAddress));
-        Credentials c;
-        c.deviceAddress = config_.listenAddress;
-        c.user = user;
-        c.password = password;
-        QCOMPARE(int(login_->Login(c)), int(LoginResult::kAccepted));
-        login_->AdoptAcceptedLogin();
+        const std::string error = logged_.Start(config_, user, password, timing_);
+        QVERIFY2(error.empty(), error.c_str());
+        device_ = &logged_.device();
     }
 
-    void OpenConsoleLink() {
-        link_ = std::make_unique<ConsoleLink>(session(), info(), nullptr, timing_);
-        link_->Open();
-    }
+    void OpenConsoleLink() { link_ = logged_.OpenConsoleLink(); }
 
     ViewTiming MakeViewTiming() const {
         ViewTiming t;
@@ -937,18 +932,13 @@ class AdminDialogsTest : public QObject {
         return t;
     }
 
-    NetSession& session() { return login_->session(); }
-    SessionInfo* info() { return login_->info(); }
-    std::string UserName() const {
-        const SessionInfo* i = login_->info();
+    NetSession& session() { return logged_.session(); }
+    SessionInfo* info() { return logged_.info(); }
+    std::string UserName() {
+        const SessionInfo* i = info();
         return std::string(reinterpret_cast<const char*>(i->userName.data()), i->userNameLength);
     }
-
-    size_t Received(uint8_t type) const {
-        size_t n = 0;
-        for (const auto& e : device_->Trace()) n += e.type == type;
-        return n;
-    }
+    size_t Received(uint8_t type) const { return logged_.Received(type); }
 
     static QStringList Rows(const QTableWidget* table) {
         QStringList rows;
@@ -984,9 +974,9 @@ class AdminDialogsTest : public QObject {
 
     sim::SimConfig config_;
     Timing timing_;
-    std::unique_ptr<sim::DeviceSim> device_;
-    std::unique_ptr<LoginSequence> login_;
-    std::unique_ptr<ConsoleLink> link_;
+    test::LoggedInDevice logged_;
+    sim::DeviceSim* device_ = nullptr;  // the logged-in device's
+    ConsoleLink* link_ = nullptr;       // opened on request
     std::vector<BoxRecord> boxes_;
     bool answer_ = true;
 };

@@ -1,8 +1,9 @@
-// The Settings menu's device commands: device information (any user), and
-// network, users, video and sleep time, which are an administrator's (an
-// ordinary user is told so; RightsCheck). For an ordinary user, Users is the
-// change of their own account. Each opens its dialog modally over `parent`
-// and waits for the device through ReplyWait. User-interface thread.
+// The menus' device administration commands: device information and the log
+// (any user), and network, users, video, sleep time and firmware, which are an
+// administrator's (an ordinary user is told so; RightsCheck). For an ordinary
+// user, Users is the change of their own account. Each opens its dialog
+// modally over `parent` and waits for the device through ReplyWait.
+// User-interface thread.
 #pragma once
 
 #include <functional>
@@ -19,12 +20,12 @@ struct SessionInfo;
 
 namespace vantelsor::ui {
 
-class SettingsCommands {
+class AdminCommands {
   public:
     // Everything is borrowed and must outlive this object; `console` is the
     // console's link, whose handler takes the replies of the device
     // information and of the own-account change.
-    SettingsCommands(QWidget* parent, NetSession& session, SessionInfo* info, ConsoleLink* console,
+    AdminCommands(QWidget* parent, NetSession& session, SessionInfo* info, ConsoleLink* console,
                      const Timing& timing);
 
     // Called after the logged-in user's name changed (the window title shows it).
@@ -35,6 +36,8 @@ class SettingsCommands {
     void Users();
     void Video();
     void Sleep();
+    void Firmware();
+    void Log();
 
   private:
     void ChangeOwnAccount();

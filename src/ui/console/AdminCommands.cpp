@@ -1,4 +1,4 @@
-#include "ui/console/SettingsCommands.h"
+#include "ui/console/AdminCommands.h"
 
 #include "admin/DeviceInfo.h"
 #include "admin/OwnAccountChange.h"
@@ -7,10 +7,12 @@
 #include "ui/console/RightsCheck.h"
 #include "ui/dialogs/KDeviceInfoDlg.h"
 #include "ui/dialogs/KEditUserDlg.h"
+#include "ui/dialogs/KLogDlg.h"
 #include "ui/dialogs/KSetNetworkDlg.h"
 #include "ui/dialogs/KSetSleepDlg.h"
 #include "ui/dialogs/KSetUserDlg.h"
 #include "ui/dialogs/KSetVideoDlg.h"
+#include "ui/dialogs/KUpdateFirmwareDlg.h"
 #include "ui/support/MessageBox.h"
 #include "ui/support/ReplyWait.h"
 #include "ui/support/Text.h"
@@ -27,11 +29,11 @@ void ReadAndRun(Dialog& dialog) {
 
 }  // namespace
 
-SettingsCommands::SettingsCommands(QWidget* parent, NetSession& session, SessionInfo* info,
+AdminCommands::AdminCommands(QWidget* parent, NetSession& session, SessionInfo* info,
                                    ConsoleLink* console, const Timing& timing)
     : parent_(parent), session_(session), info_(info), console_(console), timing_(timing) {}
 
-void SettingsCommands::DeviceInformation() {
+void AdminCommands::DeviceInformation() {
     DeviceInfo info(console_);
     DeviceInfoTexts texts;
     AdminOutcome o = AdminOutcome::kNoAnswer;
@@ -46,13 +48,13 @@ void SettingsCommands::DeviceInformation() {
     MessageBox::Outcome(parent_, o);
 }
 
-void SettingsCommands::Network() {
+void AdminCommands::Network() {
     if (!CheckAdministrator(parent_, info_->userType)) return;
     KSetNetworkDlg dialog(session_, timing_, parent_);
     ReadAndRun(dialog);
 }
 
-void SettingsCommands::Users() {
+void AdminCommands::Users() {
     // The rights rule chooses the window: the accounts for an administrator,
     // one's own account for an ordinary user, nothing for any other user type.
     const RightsVerdict verdict = RightsFor(info_->userType);
@@ -64,7 +66,7 @@ void SettingsCommands::Users() {
     dialog.exec();
 }
 
-void SettingsCommands::ChangeOwnAccount() {
+void AdminCommands::ChangeOwnAccount() {
     KEditUserDlg dialog(parent_);
     dialog.SetUserName(UserNameOf(*info_));
     dialog.SetWithoutOldPassword(false);
@@ -78,16 +80,28 @@ void SettingsCommands::ChangeOwnAccount() {
     if (MessageBox::Outcome(parent_, o) && userRenamed_) userRenamed_();
 }
 
-void SettingsCommands::Video() {
+void AdminCommands::Video() {
     if (!CheckAdministrator(parent_, info_->userType)) return;
     KSetVideoDlg dialog(session_, timing_, parent_);
     ReadAndRun(dialog);
 }
 
-void SettingsCommands::Sleep() {
+void AdminCommands::Sleep() {
     if (!CheckAdministrator(parent_, info_->userType)) return;
     KSetSleepDlg dialog(session_, timing_, parent_);
     ReadAndRun(dialog);
+}
+
+void AdminCommands::Firmware() {
+    if (!CheckAdministrator(parent_, info_->userType)) return;
+    KUpdateFirmwareDlg dialog(session_, timing_, parent_);
+    dialog.exec();
+}
+
+void AdminCommands::Log() {
+    // The log is read on request, not when the window opens.
+    KLogDlg dialog(session_, timing_, parent_);
+    dialog.exec();
 }
 
 }  // namespace vantelsor::ui
