@@ -23,6 +23,8 @@ KDeviceItemDlg::KDeviceItemDlg(QWidget* parent) : QDialog(parent) {
     // A longer text would come back cut from the settings file.
     note_->setMaxLength(SettingsStore::kMaxValueChars);
     user_->setMaxLength(SettingsStore::kMaxValueChars);
+    // Room for a remark of a few words.
+    note_->setMinimumWidth(note_->fontMetrics().horizontalAdvance(QLatin1Char('M')) * 24);
 
     auto* form = new QFormLayout;
     form->addRow(Text(res::kIpAddressLabel), addressBox_);
