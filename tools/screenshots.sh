@@ -52,6 +52,31 @@ xdotool key Escape
 wait_window_gone '^连接中$' 15 || fail "cancel did not close the connecting dialog"
 for _ in $(seq 50); do client_running || break; sleep 0.1; done
 
+# The device book with a few devices, opened from the login dialog, its second
+# row selected; then the item dialog of that row (编辑设备, Tab Tab from the
+# table). Closing the three windows ends that client.
+printf '%s\n' '[DEVICE]' 'DEVICE_NUM=4' \
+  'IP1=192.168.0.20' 'NOTE1=一号机房 A01' 'USER1=admin' \
+  'IP2=192.168.0.21' 'NOTE2=一号机房 A02' 'USER2=operator1' \
+  'IP3=10.10.3.7' 'NOTE3=测试实验室' 'USER3=tester' \
+  'IP4=172.16.0.100' 'NOTE4=分公司前台' 'USER4=admin' >"$E2E_TMP/config.ini"
+start_client
+dialog=$(wait_window '^登录$' 30) || fail "no login dialog"
+open_device_list "$dialog"
+book=$(wait_window '^设备列表$' 10) || fail "no device list"
+focus_window "$book"
+xdotool key Down
+shot "$book" device-list-dialog.png
+xdotool key Tab Tab space
+item=$(wait_window '^设备项$' 10) || fail "no device item dialog"
+shot "$item" device-item-dialog.png
+for title in 设备项 设备列表 登录; do
+  focus_window "$(wait_window "^$title\$" 10)"
+  xdotool key Escape
+  wait_window_gone "^$title\$" 10 || fail "$title stayed open"
+done
+for _ in $(seq 50); do client_running || break; sleep 0.1; done
+
 # Acknowledgements of firmware chunks come late, so the upgrade can be shot mid-run.
 start_sim "$ADDRESS" --delay 0xB4:1500
 start_client

@@ -4,7 +4,7 @@
 #   e2e.sh CASE    CASE: login | picture | typing | ctrl-alt-del | right-lost |
 #                        server-lost | refused | alt-keys | hidden-cursor |
 #                        logout | demo | demo-taken | wait | add-user |
-#                        own-password | bad-mask | firmware | log
+#                        own-password | bad-mask | firmware | log | device-book
 # Environment: VANTELSOR, VANTELSOR_SIM, VANTELSORCTL (program paths).
 here=$(dirname "$0")
 # shellcheck source=e2e_lib.sh
@@ -442,6 +442,35 @@ case_log() {
     fail "the log does not list the login: '$rows'"
 }
 
+case_device_book() {
+  # A device book in the form every earlier run wrote, holding the simulator with
+  # user admin: the device is chosen from the login dialog's 设备列表, the
+  # password typed, and the login goes through.
+  start_sim "$ADDRESS"
+  printf '[DEVICE]\nDEVICE_NUM=2\nIP1=192.168.0.99\nNOTE1=elsewhere\nUSER1=nobody\nIP2=%s\nNOTE2=simulator\nUSER2=admin\n' \
+    "$ADDRESS" >"$E2E_TMP/config.ini"
+  cp "$E2E_TMP/config.ini" "$E2E_TMP/book-before.ini"
+  start_client
+  local dialog book
+  dialog=$(wait_window '^登录$' 30) || fail "no login dialog"
+  open_device_list "$dialog"
+  book=$(wait_window '^设备列表$' 10) || fail "no device list"
+  focus_window "$book"
+  # The table has the focus on its first row, none selected: Down selects the
+  # second; Enter is 选择.
+  xdotool key Down Return
+  wait_window_gone '^设备列表$' 10 || fail "the device list stayed"
+  # Back in the login dialog the password box has the focus.
+  focus_window "$dialog"
+  xdotool type --delay 20 admin123
+  xdotool key Return
+  FRAME=$(wait_window "$TITLE" 30) || fail "no main window; client: $(cat "$E2E_TMP/client.log")"
+  grep -q "A3 login user=admin" "$E2E_TMP/trace" || fail "no login at the device"
+  # Choosing saved nothing: the book is as it was (the recent lists follow it).
+  head -n "$(wc -l <"$E2E_TMP/book-before.ini")" "$E2E_TMP/config.ini" |
+    cmp -s - "$E2E_TMP/book-before.ini" || fail "the book changed: $(cat "$E2E_TMP/config.ini")"
+}
+
 case_server_lost() {
   start_sim "$ADDRESS"
   log_in
@@ -478,6 +507,7 @@ case "${1:-}" in
   bad-mask) case_bad_mask ;;
   firmware) case_firmware ;;
   log) case_log ;;
+  device-book) case_device_book ;;
   *) echo "usage: e2e.sh CASE (see the head of this file)" >&2; exit 2 ;;
 esac
 # Whatever the case, no program may have tripped a sanitizer (the reports and the

@@ -212,6 +212,13 @@ login_via_dialog() {
   xdotool key Return
 }
 
+# From the login dialog DIALOG, "设备列表": Tab from the user-name box passes the
+# password, the address, the encryption mode and the two clear buttons.
+open_device_list() {
+  focus_window "$1"
+  xdotool key Tab Tab Tab Tab Tab Tab space
+}
+
 # The menus of the main window ($FRAME), by the x of their titles in the menu bar.
 MENU_CONTROL=30
 MENU_SETTINGS=85

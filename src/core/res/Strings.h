@@ -204,6 +204,24 @@ inline constexpr const char* kAboutLine1 = "Vantelsor IP KVM 控制台客户端"
 inline constexpr const char* kAboutLine2 = "Copyright (C) Vantelsor 项目";
 inline constexpr const char* kAboutLink = "https://vantelsor.example.org/";
 
+// Device book: the list, one entry, its popup menu and its messages.
+inline constexpr const char* kDeviceListButton = "设备列表";
+inline constexpr const char* kDeviceListTitle = "设备列表";
+inline constexpr const char* kDeviceItemTitle = "设备项";
+inline constexpr const char* kDeviceNoteLabel = "备注";
+inline constexpr const char* kButtonAddDevice = "添加设备";
+inline constexpr const char* kButtonEditDevice = "编辑设备";
+inline constexpr const char* kButtonDeleteDevice = "删除设备";
+inline constexpr const char* kButtonSaveDevice = "保存设备";
+inline constexpr const char* kButtonChoose = "选择";
+inline constexpr const char* kMenuAddDevice = "添加设备(&A)";
+inline constexpr const char* kMenuEditDevice = "编辑设备(&E)";
+inline constexpr const char* kMenuDeleteDevice = "删除设备(&D)";
+inline constexpr const char* kMenuSaveDevice = "保存设备(&S)";
+inline constexpr const char* kDeleteDeviceQuestion = "确定删除吗?";
+inline constexpr const char* kChooseOneDevice = "请选择一台设备!";
+inline constexpr const char* kDeviceNoteEmpty = "备注不能为空!";
+
 // Settings file key formats of the device book, formatted with the 1-based entry number.
 inline constexpr const char* kDeviceKeyAddress = "IP%d";
 inline constexpr const char* kDeviceKeyNote = "NOTE%d";

@@ -12,6 +12,8 @@
 
 namespace vantelsor {
 
+static_assert(SettingsStore::kMaxValueChars == IniDocument::kMaxValueChars);
+
 namespace {
 
 constexpr const char* kDefaultAddress = "192.168.0.10";
@@ -82,13 +84,14 @@ IniFile Read(const std::string& path) {
 }
 
 // ...and, when it changes anything, writes it once at its end. A file that exists but cannot
-// be read is never replaced (its contents would be lost); a failed write is ignored.
+// be read is never replaced (its contents would be lost). False when the file could not be
+// read or written; most callers ignore it.
 template <typename Change>
-void Modify(const std::string& path, Change&& change) {
+bool Modify(const std::string& path, Change&& change) {
     IniFile ini;
-    if (ini.Load(path) == IniFile::LoadResult::kFailed) return;
+    if (ini.Load(path) == IniFile::LoadResult::kFailed) return false;
     std::forward<Change>(change)(ini);
-    if (ini.Modified()) ini.Save(path);
+    return !ini.Modified() || ini.Save(path);
 }
 
 // Move-to-front insert.
@@ -192,18 +195,19 @@ bool SettingsStore::LoadDeviceBook(std::vector<DeviceEntry>* out) const {
     return true;
 }
 
-void SettingsStore::WriteDeviceCount(int count) {
-    SetInt(path_, kSectionDevices, kKeyDeviceCount, count);
-}
-
-void SettingsStore::WriteDeviceEntry(const std::string& address, const std::string& note,
-                                     const std::string& user, int index) {
-    // index + 1 without overflow: INT_MAX wraps to INT_MIN as it did in the original.
-    const int number = static_cast<int>(static_cast<unsigned>(index) + 1u);
-    Modify(path_, [&](IniFile& ini) {
-        ini.SetString(kSectionDevices, DeviceKey(res::kDeviceKeyAddress, number), address);
-        ini.SetString(kSectionDevices, DeviceKey(res::kDeviceKeyNote, number), note);
-        ini.SetString(kSectionDevices, DeviceKey(res::kDeviceKeyUser, number), user);
+bool SettingsStore::WriteDeviceBook(const std::vector<DeviceEntry>& entries) {
+    // The same keys in the same order as one write per key would leave them, so files of
+    // either kind read alike; but a crash or a full disk can no longer leave half a book.
+    return Modify(path_, [&](IniFile& ini) {
+        ini.SetInt(kSectionDevices, kKeyDeviceCount, static_cast<int>(entries.size()));
+        int number = 0;
+        for (const DeviceEntry& entry : entries) {
+            ++number;
+            ini.SetString(kSectionDevices, DeviceKey(res::kDeviceKeyAddress, number),
+                          entry.address);
+            ini.SetString(kSectionDevices, DeviceKey(res::kDeviceKeyNote, number), entry.note);
+            ini.SetString(kSectionDevices, DeviceKey(res::kDeviceKeyUser, number), entry.user);
+        }
     });
 }
 

@@ -2,8 +2,9 @@
 // the device book, the main window's placement and the local cursor mode.
 //
 // Nothing is cached: every operation reads the file, and every change is written
-// at once (atomically: a temporary file renamed over the old one). A missing or
-// unreadable file gives the defaults; no operation reports a failure.
+// at once (atomically: a temporary file renamed over the old one), one write per
+// operation. A missing or unreadable file gives the defaults; only WriteDeviceBook
+// reports a failure.
 // Used from the user-interface thread only; no lock.
 #pragma once
 
@@ -34,6 +35,8 @@ class SettingsStore {
     // an insert into a recent list looks at no more than this many numbered keys.
     static constexpr int kMaxDeviceBookEntries = 1000;
     static constexpr int kMaxRecentListScan = 1000;
+    // A string value reads back cut to this many characters; editors limit their boxes to it.
+    static constexpr int kMaxValueChars = 259;
 
     SettingsStore() = default;
 
@@ -54,9 +57,11 @@ class SettingsStore {
     bool LoadRecentAddresses(std::vector<std::string>* out) const;
 
     bool LoadDeviceBook(std::vector<DeviceEntry>* out) const;
-    void WriteDeviceCount(int count);
-    void WriteDeviceEntry(const std::string& address, const std::string& note,
-                          const std::string& user, int index);
+    // Saves the whole book in one atomic replacement of the file: DEVICE_NUM, then
+    // "IP%d", "NOTE%d" and "USER%d" of every entry in order, numbered from 1. Keys of
+    // a longer earlier book stay in the file beyond the new count (they are not
+    // loaded). False when the file could not be read or written; it is then as it was.
+    bool WriteDeviceBook(const std::vector<DeviceEntry>& entries);
 
     int GetTopmost() const;
     void SetTopmost(int value);

@@ -10,6 +10,7 @@
 #include "res/Strings.h"
 #include "settings/SettingsStore.h"
 #include "ui/dialogs/DialogParts.h"
+#include "ui/dialogs/KDeviceListDlg.h"
 #include "ui/support/MessageBox.h"
 #include "ui/support/Text.h"
 #include "ui/widgets/CCheckComboBox.h"
@@ -22,6 +23,17 @@ void FillList(QComboBox* box, const std::vector<std::string>& items) {
     for (const auto& item : items) box->addItem(QString::fromStdString(item));
     box->setCurrentIndex(items.empty() ? -1 : 0);
     if (items.empty()) box->setEditText(QString());
+}
+
+// Selects the entry that equals `text` exactly (letter case counts), appended first
+// when there is none.
+void SelectOrAppend(QComboBox* box, const QString& text) {
+    int index = box->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (index < 0) {
+        box->addItem(text);
+        index = box->count() - 1;
+    }
+    box->setCurrentIndex(index);
 }
 
 }  // namespace
@@ -56,16 +68,18 @@ void KLoginDlg::BuildControls() {
     form->addRow(Text(res::kLoginAddress), addressBox_);
     form->addRow(Text(res::kLoginEncryption), encryptionBox_);
 
-    clearUsers_ = new QPushButton(Text(res::kClearUsers), this);
-    clearAddresses_ = new QPushButton(Text(res::kClearAddresses), this);
-    // Neither may take Enter from the default OK button.
-    clearUsers_->setAutoDefault(false);
-    clearAddresses_->setAutoDefault(false);
+    // None of the three may take Enter from the default OK button.
+    clearUsers_ = Button(this, res::kClearUsers);
+    clearAddresses_ = Button(this, res::kClearAddresses);
+    deviceList_ = Button(this, res::kDeviceListButton);
+    deviceList_->setEnabled(settings_ != nullptr);
     connect(clearUsers_, &QPushButton::clicked, this, &KLoginDlg::ClearUsers);
     connect(clearAddresses_, &QPushButton::clicked, this, &KLoginDlg::ClearAddresses);
+    connect(deviceList_, &QPushButton::clicked, this, &KLoginDlg::OpenDeviceList);
     auto* clearRow = new QHBoxLayout;
     clearRow->addWidget(clearUsers_);
     clearRow->addWidget(clearAddresses_);
+    clearRow->addWidget(deviceList_);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
@@ -101,6 +115,16 @@ void KLoginDlg::ClearAddresses() {
     const QString typed = addressBox_->currentText();
     addressBox_->clear();
     addressBox_->setEditText(typed);
+}
+
+void KLoginDlg::OpenDeviceList() {
+    if (!settings_) return;
+    KDeviceListDlg book(*settings_, this);
+    if (book.exec() != QDialog::Accepted) return;
+    SelectOrAppend(userBox_, book.chosenUser());
+    SelectOrAppend(addressBox_, book.chosenAddress());
+    // The book keeps no passwords: that is what is left to type.
+    FocusAndSelect(passwordEdit_);
 }
 
 bool KLoginDlg::Validate() {

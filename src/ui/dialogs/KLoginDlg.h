@@ -2,7 +2,9 @@
 // with the recent user names and addresses from the settings. OK is accepted
 // only for input that passes the login check shared with vantelsorctl
 // (session/LoginCheck.h); otherwise its message is shown in an error box and
-// the offending field gets the focus. User-interface thread.
+// the offending field gets the focus. 设备列表 opens the device book; the
+// device chosen there fills in the user name and the address.
+// User-interface thread.
 #pragma once
 
 #include <QDialog>
@@ -26,7 +28,7 @@ class KLoginDlg : public QDialog {
     Q_OBJECT
 
   public:
-    // `settings` may be null (no recent lists).
+    // `settings` may be null (no recent lists, no device book).
     explicit KLoginDlg(SettingsStore* settings, QWidget* parent = nullptr);
 
     // Presets the fields (the demo fills in its own device).
@@ -44,6 +46,7 @@ class KLoginDlg : public QDialog {
     QComboBox* encryptionBox() const { return encryptionBox_; }
     QPushButton* clearUsersButton() const { return clearUsers_; }
     QPushButton* clearAddressesButton() const { return clearAddresses_; }
+    QPushButton* deviceListButton() const { return deviceList_; }
 
   public Q_SLOTS:
     void accept() override;
@@ -53,6 +56,8 @@ class KLoginDlg : public QDialog {
     void LoadLists();
     void ClearUsers();
     void ClearAddresses();
+    // Runs the device book; its choice is selected in the user and address boxes.
+    void OpenDeviceList();
     // False after telling the user what is wrong.
     bool Validate();
     // Gives the box of a field that failed the check the focus, its text selected.
@@ -65,6 +70,7 @@ class KLoginDlg : public QDialog {
     QComboBox* encryptionBox_ = nullptr;
     QPushButton* clearUsers_ = nullptr;
     QPushButton* clearAddresses_ = nullptr;
+    QPushButton* deviceList_ = nullptr;
 
     QString userName_;
     QString password_;

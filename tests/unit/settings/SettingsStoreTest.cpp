@@ -1,5 +1,6 @@
 // SettingsStore: every operation on real files.
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +19,38 @@ namespace vantelsor::test {
 namespace {
 
 using Strings = std::vector<std::string>;
+
+// Counts the files renamed into a folder under a given name since construction: each
+// is one atomic replacement of that file. The kernel queues the event as the rename
+// happens, so the count is complete as soon as the writing call has returned.
+class ReplacementCounter {
+  public:
+    explicit ReplacementCounter(const std::string& folder)
+        : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        EXPECT_GE(fd_, 0);
+        EXPECT_GE(::inotify_add_watch(fd_, folder.c_str(), IN_MOVED_TO), 0);
+    }
+    ~ReplacementCounter() { ::close(fd_); }
+    ReplacementCounter(const ReplacementCounter&) = delete;
+    ReplacementCounter& operator=(const ReplacementCounter&) = delete;
+
+    int Count(const std::string& name) {
+        alignas(inotify_event) char buf[4096];
+        ssize_t n;
+        while ((n = ::read(fd_, buf, sizeof buf)) > 0) {
+            for (ssize_t at = 0; at < n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buf + at);
+                if (event->len > 0 && name == event->name) ++count_;
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+        return count_;
+    }
+
+  private:
+    int fd_;
+    int count_ = 0;
+};
 
 class SettingsStoreTest : public TempFolderTest {
   protected:
@@ -346,16 +379,110 @@ TEST_F(SettingsStoreTest, ANameCannotInjectLines) {
 
 // ---- device book ----------------------------------------------------------------------------
 
-TEST_F(SettingsStoreTest, DeviceEntryKeysAreWrittenInOrder) {
-    store_.WriteDeviceCount(1);
-    store_.WriteDeviceEntry("10.0.0.5", "Lab", "root", 0);
-    EXPECT_EQ(Text(), "[DEVICE]\nDEVICE_NUM=1\nIP1=10.0.0.5\nNOTE1=Lab\nUSER1=root\n");
-    std::vector<DeviceEntry> devices;
-    EXPECT_TRUE(store_.LoadDeviceBook(&devices));
-    ASSERT_EQ(devices.size(), 1u);
-    EXPECT_EQ(devices[0].address, "10.0.0.5");
-    EXPECT_EQ(devices[0].note, "Lab");
-    EXPECT_EQ(devices[0].user, "root");
+using Book = std::vector<DeviceEntry>;
+
+Book Loaded(const SettingsStore& store) {
+    Book book;
+    EXPECT_TRUE(store.LoadDeviceBook(&book));
+    return book;
+}
+
+struct BookSaveCase {
+    const char* title;
+    const char* before;  // file contents before, "" for no file
+    Book book;
+    const char* after;  // the whole file after: what one write per key would have left
+};
+
+void PrintTo(const BookSaveCase& c, std::ostream* os) {
+    *os << Title(c.title);
+}
+
+class BookSave : public TempFolderTest, public ::testing::WithParamInterface<BookSaveCase> {};
+
+TEST_P(BookSave, WritesEveryKeyInOneReplacement) {
+    const BookSaveCase& c = GetParam();
+    const std::string file = Path("config.ini");
+    if (c.before[0] != '\0') WriteFile(file, c.before);
+    SettingsStore store;
+    store.SetFilePath(file);
+    ReplacementCounter replacements(dir_);
+    EXPECT_TRUE(store.WriteDeviceBook(c.book));
+    EXPECT_EQ(ReadFile(file), c.after) << c.title;
+    EXPECT_EQ(replacements.Count("config.ini"), 1) << "the book was not written in one piece";
+    EXPECT_EQ(Entries(dir_), Strings{"config.ini"});
+    const Book loaded = Loaded(store);
+    ASSERT_EQ(loaded.size(), c.book.size());
+    for (std::size_t i = 0; i < loaded.size(); ++i) {
+        EXPECT_EQ(loaded[i].address, c.book[i].address) << i;
+        EXPECT_EQ(loaded[i].note, c.book[i].note) << i;
+        EXPECT_EQ(loaded[i].user, c.book[i].user) << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, BookSave,
+    ::testing::Values(
+        BookSaveCase{"no file",
+                     "",
+                     {{"10.0.0.5", "Lab", "root"}, {"abc", "\xE6\x9C\xBA\xE6\x88\xBF", "admin"}},
+                     "[DEVICE]\nDEVICE_NUM=2\nIP1=10.0.0.5\nNOTE1=Lab\nUSER1=root\n"
+                     "IP2=abc\nNOTE2=\xE6\x9C\xBA\xE6\x88\xBF\nUSER2=admin\n"},
+        BookSaveCase{"an empty book without a file", "", {}, "[DEVICE]\nDEVICE_NUM=0\n"},
+        BookSaveCase{"two rows over four: the keys of 3 and 4 stay",
+                     "[DEVICE]\nDEVICE_NUM=4\nIP1=a\nNOTE1=a\nUSER1=a\nIP2=b\nNOTE2=b\nUSER2=b\n"
+                     "IP3=c\nNOTE3=c\nUSER3=c\nIP4=d\nNOTE4=d\nUSER4=d\n",
+                     {{"10.1.0.1", "new1", "x"}, {"10.1.0.2", "new2", "y"}},
+                     "[DEVICE]\nDEVICE_NUM=2\nIP1=10.1.0.1\nNOTE1=new1\nUSER1=x\nIP2=10.1.0.2\n"
+                     "NOTE2=new2\nUSER2=y\nIP3=c\nNOTE3=c\nUSER3=c\nIP4=d\nNOTE4=d\nUSER4=d\n"},
+        BookSaveCase{"all rows deleted: a count of 0, the old keys stay",
+                     "[DEVICE]\nDEVICE_NUM=1\nIP1=a\nNOTE1=b\nUSER1=c\n",
+                     {},
+                     "[DEVICE]\nDEVICE_NUM=0\nIP1=a\nNOTE1=b\nUSER1=c\n"},
+        BookSaveCase{"foreign lines stay, keys of any case are replaced in place",
+                     "; mine\r\n[MRU_IP]\r\nIP_NUM=1\r\n1=10.0.0.1\r\n[device]\r\n"
+                     "ip1 = old\r\nDEVICE_NUM=1\r\n; note\r\n\r\n[LAST]\r\nx=1\r\n",
+                     {{"10.0.0.9", "n", "u"}},
+                     "; mine\r\n[MRU_IP]\r\nIP_NUM=1\r\n1=10.0.0.1\r\n[device]\r\n"
+                     "ip1 =10.0.0.9\r\nDEVICE_NUM=1\r\n; note\r\nNOTE1=n\r\nUSER1=u\r\n"
+                     "\r\n[LAST]\r\nx=1\r\n"},
+        BookSaveCase{"a file without a last line break",
+                     "[OTHER]\nk=v",
+                     {{"1.2.3.4", "n", "u"}},
+                     "[OTHER]\nk=v\n[DEVICE]\nDEVICE_NUM=1\nIP1=1.2.3.4\nNOTE1=n\nUSER1=u\n"}),
+    [](const auto& p) { return std::to_string(p.index) + "_" + Title(p.param.title); });
+
+TEST_F(SettingsStoreTest, BookValuesCannotAddLines) {
+    EXPECT_TRUE(store_.WriteDeviceBook({{"1.2.3.4", "two\nlines", "u\r\n[X]"}}));
+    EXPECT_EQ(Text(), "[DEVICE]\nDEVICE_NUM=1\nIP1=1.2.3.4\nNOTE1=two lines\nUSER1=u  [X]\n");
+    const Book loaded = Loaded(store_);
+    ASSERT_EQ(loaded.size(), 1u);
+    EXPECT_EQ(loaded[0].note, "two lines");
+}
+
+TEST_F(SettingsStoreTest, SavingTheSameBookAgainDoesNotRewrite) {
+    const Book book{{"10.0.0.1", "a", "b"}, {"10.0.0.2", "c", "d"}};
+    ASSERT_TRUE(store_.WriteDeviceBook(book));
+    ReplacementCounter replacements(dir_);
+    EXPECT_TRUE(store_.WriteDeviceBook(book));
+    EXPECT_EQ(replacements.Count("config.ini"), 0);
+}
+
+TEST_F(SettingsStoreTest, AFailedBookWriteLeavesTheOldFile) {
+    const Book old{{"10.0.0.1", "old", "admin"}, {"10.0.0.2", "old", "user"}};
+    ASSERT_TRUE(store_.WriteDeviceBook(old));
+    const std::string before = Text();
+    Book bigger = old;
+    bigger.push_back({"10.0.0.3", std::string(2000, 'n'), "u"});
+    bigger[0].note = "new";
+    {
+        const FileSizeLimit full(1024);
+        EXPECT_FALSE(store_.WriteDeviceBook(bigger));
+    }
+    EXPECT_EQ(Text(), before);
+    const Book loaded = Loaded(store_);
+    ASSERT_EQ(loaded.size(), 2u);
+    EXPECT_EQ(loaded[0].note, "old");
     ExpectOnlyConfigFile();
 }
 
@@ -376,19 +503,15 @@ TEST_F(SettingsStoreTest, DeviceEntryWithMissingKeysLoadsTheDefaults) {
 }
 
 TEST_F(SettingsStoreTest, SavingTwoRowsOverFourLeavesTheOldKeys) {
-    store_.WriteDeviceCount(4);
-    for (int i = 0; i < 4; ++i) {
-        store_.WriteDeviceEntry("10.0.0." + std::to_string(i + 1), "old", "u", i);
-    }
-    store_.WriteDeviceCount(2);
-    store_.WriteDeviceEntry("10.1.0.1", "new1", "a", 0);
-    store_.WriteDeviceEntry("10.1.0.2", "new2", "b", 1);
+    Book four;
+    for (int i = 0; i < 4; ++i) four.push_back({"10.0.0." + std::to_string(i + 1), "old", "u"});
+    ASSERT_TRUE(store_.WriteDeviceBook(four));
+    ASSERT_TRUE(store_.WriteDeviceBook({{"10.1.0.1", "new1", "a"}, {"10.1.0.2", "new2", "b"}}));
     IniFile ini = Ini();
     EXPECT_EQ(ini.GetInt("DEVICE", "DEVICE_NUM", 0), 2);
     EXPECT_EQ(ini.GetString("DEVICE", "IP3", ""), "10.0.0.3");
     EXPECT_EQ(ini.GetString("DEVICE", "IP4", ""), "10.0.0.4");
-    std::vector<DeviceEntry> devices;
-    EXPECT_TRUE(store_.LoadDeviceBook(&devices));
+    const Book devices = Loaded(store_);
     ASSERT_EQ(devices.size(), 2u);
     EXPECT_EQ(devices[0].address, "10.1.0.1");
     EXPECT_EQ(devices[1].note, "new2");
@@ -423,12 +546,20 @@ TEST_F(SettingsStoreTest, HugeDeviceCountIsCapped) {
 }
 
 TEST_F(SettingsStoreTest, DeviceEntryNumbersAreIndexPlusOne) {
-    store_.WriteDeviceEntry("a", "b", "c", 9);
-    store_.WriteDeviceEntry("d", "e", "f", INT_MAX);  // wraps as the original, no overflow
+    Book book;
+    for (int i = 0; i < 12; ++i) {
+        book.push_back({"a" + std::to_string(i), "n" + std::to_string(i), "u" + std::to_string(i)});
+    }
+    ASSERT_TRUE(store_.WriteDeviceBook(book));
     IniFile ini = Ini();
-    EXPECT_EQ(ini.GetString("DEVICE", "IP10", ""), "a");
-    EXPECT_EQ(ini.GetString("DEVICE", "USER10", ""), "c");
-    EXPECT_EQ(ini.GetString("DEVICE", "NOTE-2147483648", ""), "e");
+    EXPECT_EQ(ini.GetString("DEVICE", "IP10", ""), "a9");
+    EXPECT_EQ(ini.GetString("DEVICE", "NOTE12", ""), "n11");
+    EXPECT_EQ(ini.GetString("DEVICE", "USER1", ""), "u0");
+    EXPECT_EQ(ini.GetString("DEVICE", "IP0", "missing"), "missing");
+    EXPECT_EQ(ini.GetString("DEVICE", "IP13", "missing"), "missing");
+    const Book loaded = Loaded(store_);
+    ASSERT_EQ(loaded.size(), 12u);
+    EXPECT_EQ(loaded[11].user, "u11");
 }
 
 // ---- main window placement and cursor --------------------------------------------------------
@@ -558,7 +689,7 @@ TEST_F(SettingsStoreTest, AFileThatCannotBeReadIsNeverReplaced) {
     EXPECT_EQ(store_.GetWidth(), 800);
     store_.SetWidth(900);
     store_.AddRecentUser("a");
-    store_.WriteDeviceEntry("a", "b", "c", 0);
+    EXPECT_FALSE(store_.WriteDeviceBook({{"a", "b", "c"}}));
     EXPECT_EQ(Text(), big);
 
     // A folder named config.ini.
