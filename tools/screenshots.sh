@@ -158,19 +158,11 @@ close_dialog 视频设置
 settings_dialog 5 休眠时间 sleep-dialog.png
 close_dialog 休眠时间
 
-# The firmware upgrade: the file through "..." (Qt's own file dialog, whose name
-# box has the focus), then 开始升级, shot while the last chunk is unacknowledged.
+# The firmware upgrade, shot while the second chunk is unacknowledged.
 make_firmware "$E2E_TMP/update.bin" 10000
 menu_key $MENU_SETTINGS p
 firmware=$(wait_window '^固件升级$' 10) || fail "no firmware dialog"
-focus_window "$firmware"
-xdotool key Tab space
-sleep 1.5
-xdotool type --delay 10 "$E2E_TMP/update.bin"
-xdotool key Return
-sleep 1
-focus_window "$firmware"
-xdotool key Return
+start_firmware_upgrade "$firmware" "$E2E_TMP/update.bin"
 # The first chunk is acknowledged after 1.5 s, the second after 3 s: 40 % between.
 sleep 1.5
 shot "$firmware" firmware-dialog.png

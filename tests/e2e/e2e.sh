@@ -400,15 +400,7 @@ case_firmware() {
   menu_key $MENU_SETTINGS p  # "固件升级(&P)"
   local firmware full=0
   firmware=$(wait_window '^固件升级$' 10) || fail "no firmware dialog"
-  focus_window "$firmware"
-  # "..." (after the path box), then the name box of Qt's file dialog.
-  xdotool key Tab space
-  sleep 1.5
-  xdotool type --delay 10 "$E2E_TMP/update.bin"
-  xdotool key Return
-  sleep 1
-  focus_window "$firmware"
-  xdotool key Return  # "开始升级" is the default button
+  start_firmware_upgrade "$firmware" "$E2E_TMP/update.bin"
   sleep 0.3
   firmware_bar_full "$firmware" && fail "the bar was full before the first acknowledgement"
   for _ in $(seq 40); do

@@ -275,6 +275,22 @@ open(path, "wb").write(data)
 PY
 }
 
+# In the firmware window WINDOW: "..." (after the path box), the image's PATH
+# typed into the file dialog that opens (Qt's own, its name box focused), then
+# 开始升级, the default button.
+start_firmware_upgrade() {
+  local window=$1 path=$2 picker
+  focus_window "$window"
+  xdotool key Tab space
+  picker=$(wait_window '^打开$' 10) || fail "no file dialog"
+  focus_window "$picker"
+  xdotool type --delay 10 "$path"
+  xdotool key Return
+  wait_window_gone '^打开$' 10 || fail "the file dialog stayed"
+  focus_window "$window"
+  xdotool key Return
+}
+
 # Text the target typed, from the simulator's trace: the " typed 'c'" notes in order.
 typed_text() {
   sed -n "s/.* typed '\(.\)'.*/\1/p" "$E2E_TMP/trace" | tr -d '\n'

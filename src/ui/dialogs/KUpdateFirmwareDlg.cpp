@@ -59,8 +59,9 @@ KUpdateFirmwareDlg::KUpdateFirmwareDlg(NetSession& session, const Timing& timing
 }
 
 void KUpdateFirmwareDlg::Browse() {
-    const QString path = QFileDialog::getOpenFileName(this, Text(res::kFirmwareTitle), QString(),
-                                                      Text(res::kFirmwareFilter));
+    // The picker keeps the toolkit's own title ("打开").
+    const QString path =
+        QFileDialog::getOpenFileName(this, QString(), QString(), Text(res::kFirmwareFilter));
     if (!path.isEmpty()) SetPath(path);
 }
 

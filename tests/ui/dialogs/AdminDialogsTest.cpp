@@ -17,6 +17,7 @@
 
 #include "LoggedInDevice.h"
 #include "ModalDriver.h"
+#include "UiTestSupport.h"
 #include "TestAddress.h"
 #include "net/NetSession.h"
 #include "protocol/MessageTypes.h"
@@ -41,13 +42,11 @@
 
 using namespace vantelsor;
 using namespace vantelsor::ui;
+using vantelsor::test::ShowWindow;
+using vantelsor::test::U;
 using vantelsor::test::ModalDriver;
 
 namespace {
-
-QString U(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 // Types `text` key by key into whatever box of `window` has the focus, as a
 // keyboard would (the IP address box moves the focus as it goes).
@@ -56,11 +55,6 @@ void Type(QWidget* window, const QString& text) {
         QWidget* target = window->focusWidget() ? window->focusWidget() : window;
         QTest::keyClick(target, c.toLatin1());
     }
-}
-
-bool ShowWindow(QWidget* w) {
-    w->show();
-    return QTest::qWaitForWindowExposed(w);
 }
 
 // The device's account of that name, as it holds it now.
@@ -80,10 +74,7 @@ class AdminDialogsTest : public QObject {
     void init() {
         boxes_.clear();
         answer_ = true;
-        MessageBox::SetInterceptor([this](const BoxRecord& r) {
-            boxes_.push_back(r);
-            return answer_;
-        });
+        test::RecordBoxes(&boxes_, &answer_);
         config_ = sim::SimConfig{};
         timing_ = Timing{};
         timing_.replyTimeoutMs = 3000;

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "ModalDriver.h"
+#include "UiTestSupport.h"
 #include "settings/SettingsStore.h"
 #include "ui/dialogs/KDeviceItemDlg.h"
 #include "ui/dialogs/KDeviceListDlg.h"
@@ -30,13 +31,11 @@
 
 using namespace vantelsor;
 using namespace vantelsor::ui;
+using vantelsor::test::ShowWindow;
+using vantelsor::test::U;
 using vantelsor::test::ModalDriver;
 
 namespace {
-
-QString U(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 // Each row as "address|remark|user".
 QStringList Rows(const QTableWidget* table) {
@@ -95,11 +94,6 @@ void TypeText(QWidget* box, const QString& text) {
     }
 }
 
-bool ShowWindow(QWidget* w) {
-    w->show();
-    return QTest::qWaitForWindowExposed(w);
-}
-
 const char kFiveDevices[] =
     "[DEVICE]\nDEVICE_NUM=5\n"
     "IP1=10.0.0.1\nNOTE1=zero\nUSER1=u0\nIP2=10.0.0.2\nNOTE2=one\nUSER2=u1\n"
@@ -123,10 +117,7 @@ class DeviceBookTest : public QObject {
         settings_->SetFilePath(path_.toStdString());
         boxes_.clear();
         answer_ = true;
-        MessageBox::SetInterceptor([this](const BoxRecord& r) {
-            boxes_.push_back(r);
-            return answer_;
-        });
+        test::RecordBoxes(&boxes_, &answer_);
     }
 
     void cleanup() { MessageBox::SetInterceptor(nullptr); }

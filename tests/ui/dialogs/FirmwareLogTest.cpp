@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "LoggedInDevice.h"
+#include "UiTestSupport.h"
 #include "protocol/MessageTypes.h"
 #include "ui/dialogs/KLogDlg.h"
 #include "ui/dialogs/KUpdateFirmwareDlg.h"
@@ -24,12 +25,10 @@
 
 using namespace vantelsor;
 using namespace vantelsor::ui;
+using vantelsor::test::ShowWindow;
+using vantelsor::test::U;
 
 namespace {
-
-QString U(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 // A firmware image of `size` bytes: the 0xFC mark, its size (little-endian) at
 // bytes 4..7, seeded bytes elsewhere.
@@ -86,10 +85,7 @@ class FirmwareLogTest : public QObject {
     void init() {
         boxes_.clear();
         answer_ = true;
-        MessageBox::SetInterceptor([this](const BoxRecord& r) {
-            boxes_.push_back(r);
-            return answer_;
-        });
+        test::RecordBoxes(&boxes_, &answer_);
         config_ = sim::SimConfig{};
         timing_ = Timing{};
         timing_.replyTimeoutMs = 3000;
