@@ -192,6 +192,11 @@ inline constexpr const char* kAboutLine1 = "Vantelsor IP KVM 控制台客户端"
 inline constexpr const char* kAboutLine2 = "Copyright (C) Vantelsor 项目";
 inline constexpr const char* kAboutLink = "https://vantelsor.example.org/";
 
+// Hyperlink label: the warning when the desktop cannot open the link's target.
+inline constexpr const char* kHyperlinkOpenFailed = "Unable to open hyperlink:\n\n";
+inline constexpr const char* kHyperlinkNoApplication =
+    "There is no application associated\nwith the given filename extension.";
+
 // Settings file key formats of the device book, formatted with the 1-based entry number.
 inline constexpr const char* kDeviceKeyAddress = "IP%d";
 inline constexpr const char* kDeviceKeyNote = "NOTE%d";

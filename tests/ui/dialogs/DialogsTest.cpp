@@ -23,6 +23,7 @@
 #include <memory>
 #include <vector>
 
+#include "BoxRecorder.h"
 #include "TestAddress.h"
 #include "protocol/MessageTypes.h"
 #include "session/LoginSequence.h"
@@ -45,18 +46,6 @@ namespace {
 QString U(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
-
-// Records every message box and answers it.
-struct BoxRecorder {
-    explicit BoxRecorder(bool answer = true) {
-        MessageBox::SetInterceptor([this, answer](const BoxRecord& r) {
-            boxes.push_back(r);
-            return answer;
-        });
-    }
-    ~BoxRecorder() { MessageBox::SetInterceptor(nullptr); }
-    std::vector<BoxRecord> boxes;
-};
 
 // Shows an edit that admits the letters a..z; false when it never shows.
 bool ShowLetterEdit(CCheckEdit* edit) {
@@ -417,6 +406,8 @@ class DialogsTest : public QObject {
                                       << int(QMessageBox::Information) << yesNo << false << false;
         QTest::newRow("warning, no") << int(BoxKind::kWarningQuestion) << U("警告")
                                      << int(QMessageBox::Warning) << yesNo << false << false;
+        QTest::newRow("warning") << int(BoxKind::kWarning) << U("警告")
+                                 << int(QMessageBox::Warning) << ok << true << true;
         const QStringList okCancel{U("确定"), U("取消")};
         QTest::newRow("confirm, ok") << int(BoxKind::kConfirm) << U("信息")
                                      << int(QMessageBox::Information) << okCancel << true << true;
