@@ -10,7 +10,9 @@
 #include <QtTest>
 
 #include "BoxRecorder.h"
+#include "Pixels.h"
 #include "ui/dialogs/KAboutDlg.h"
+#include "ui/support/Text.h"
 #include "ui/widgets/CHyperLink.h"
 
 using namespace vantelsor;
@@ -18,14 +20,6 @@ using namespace vantelsor::ui;
 
 namespace vantelsor::test {
 namespace {
-
-QString U(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
-
-QString Rgb(const QColor& c) {
-    return QStringLiteral("%1,%2,%3").arg(c.red()).arg(c.green()).arg(c.blue());
-}
 
 const QString kLink = QStringLiteral("0,0,238");
 const QString kHover = QStringLiteral("255,0,0");
@@ -42,21 +36,14 @@ struct Look {
 Look LookOf(QWidget* label) {
     const QImage image = label->grab().toImage();
     const QRgb background = image.pixel(0, 0);
-    Look look;
-    int left = INT_MAX, right = INT_MIN;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            if (image.pixel(x, y) == background) continue;
-            look.colours.insert(Rgb(image.pixelColor(x, y)));
-            left = std::min(left, x);
-            right = std::max(right, x);
-        }
-    }
+    const Ink ink = InkIn(image, image.rect(), {At(image, 0, 0)});
+    Look look{ink.colours};
     // Text alone leaves gaps in every row (between the letters); the
     // underline is one unbroken row.
-    for (int y = 0; y < image.height() && left < right; ++y) {
+    for (int y = 0; y < image.height() && ink.left < ink.right; ++y) {
         bool unbroken = true;
-        for (int x = left; x <= right && unbroken; ++x) unbroken = image.pixel(x, y) != background;
+        for (int x = ink.left; x <= ink.right && unbroken; ++x)
+            unbroken = image.pixel(x, y) != background;
         look.underlined = look.underlined || unbroken;
     }
     return look;
@@ -197,7 +184,7 @@ class CHyperLinkTest : public QObject {
     }
 
     void handCursorAndTargetAsTooltip() {
-        LinkWindow w(U("项目主页"), kWeb);
+        LinkWindow w(ui::Text("项目主页"), kWeb);
         QVERIFY(w.Show());
         QCOMPARE(w.link->cursor().shape(), Qt::PointingHandCursor);
         QCOMPARE(w.link->toolTip(), kWeb);
@@ -210,7 +197,7 @@ class CHyperLinkTest : public QObject {
         QTest::addColumn<QString>("target");
         QTest::newRow("text only") << kWeb << QString() << kWeb << kWeb;
         QTest::newRow("target only") << QString() << kWeb << kWeb << kWeb;
-        QTest::newRow("both") << U("项目主页") << kWeb << U("项目主页") << kWeb;
+        QTest::newRow("both") << ui::Text("项目主页") << kWeb << ui::Text("项目主页") << kWeb;
     }
     void textAndTargetStandInForEachOther() {
         QFETCH(QString, text);
@@ -247,7 +234,7 @@ class CHyperLinkTest : public QObject {
         UrlRecorder handler(
             {QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("mailto")});
         BoxRecorder boxes;
-        LinkWindow w(U("项目主页"), target);
+        LinkWindow w(ui::Text("项目主页"), target);
         QVERIFY(w.Show());
         w.Hover();
         w.Click();
@@ -281,7 +268,7 @@ class CHyperLinkTest : public QObject {
         QVERIFY(handler.urls.isEmpty());
         QCOMPARE(boxes.boxes.size(), size_t(1));
         QCOMPARE(boxes.boxes[0].kind, BoxKind::kWarning);
-        QCOMPARE(boxes.boxes[0].caption, U("警告"));
+        QCOMPARE(boxes.boxes[0].caption, ui::Text("警告"));
         QCOMPARE(boxes.boxes[0].text, QStringLiteral("Unable to open hyperlink:\n\n"
                                                      "There is no application associated\n"
                                                      "with the given filename extension."));

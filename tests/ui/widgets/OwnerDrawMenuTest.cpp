@@ -12,23 +12,12 @@
 #include <array>
 #include <memory>
 
+#include "Pixels.h"
+#include "ui/support/Text.h"
 #include "ui/widgets/OwnerDrawMenu.h"
 
 namespace vantelsor::test {
 namespace {
-
-QString U(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
-
-// "r,g,b": a failed comparison shows both colours.
-QString Rgb(const QColor& c) {
-    return QStringLiteral("%1,%2,%3").arg(c.red()).arg(c.green()).arg(c.blue());
-}
-
-QString At(const QImage& image, int x, int y) {
-    return Rgb(image.pixelColor(x, y));
-}
 
 const QString kBack = QStringLiteral("252,250,249");
 const QString kColumn = QStringLiteral("239,237,222");
@@ -37,26 +26,6 @@ const QString kFill = QStringLiteral("193,210,238");
 const QString kSeparator = QStringLiteral("197,194,184");
 const QString kBlack = QStringLiteral("0,0,0");
 
-// The pixels of `area` whose colour is not one of `plain`: the ink of a text.
-struct Ink {
-    QSet<QString> colours;
-    int left = INT_MAX, right = INT_MIN;
-};
-
-Ink InkIn(const QImage& image, const QRect& area, const QSet<QString>& plain) {
-    Ink ink;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x) {
-            const QString c = At(image, x, y);
-            if (plain.contains(c)) continue;
-            ink.colours.insert(c);
-            ink.left = std::min(ink.left, x);
-            ink.right = std::max(ink.right, x);
-        }
-    }
-    return ink;
-}
-
 // A menu with every kind of item, shown as a popup. Its font is drawn without
 // antialiasing, so that text pixels have exactly the text's colour.
 struct TestMenu {
@@ -64,16 +33,16 @@ struct TestMenu {
         QFont font = menu.font();
         font.setStyleStrategy(QFont::NoAntialias);
         menu.setFont(font);
-        normal = menu.addAction(U("日志(&L)"));
-        checked = menu.addAction(U("总在最前(&T)"));
+        normal = menu.addAction(ui::Text("日志(&L)"));
+        checked = menu.addAction(ui::Text("总在最前(&T)"));
         checked->setCheckable(true);
         checked->setChecked(true);
-        grayed = menu.addAction(U("工具栏(&T)"));
+        grayed = menu.addAction(ui::Text("工具栏(&T)"));
         grayed->setEnabled(false);
-        shortcut = menu.addAction(U("同步鼠标(&S)"));
+        shortcut = menu.addAction(ui::Text("同步鼠标(&S)"));
         shortcut->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
         separator = menu.addSeparator();
-        last = menu.addAction(U("退出(&X)"));
+        last = menu.addAction(ui::Text("退出(&X)"));
     }
     bool Show() {
         menu.popup(QPoint(20, 20));
@@ -120,8 +89,8 @@ class OwnerDrawMenuTest : public QObject {
     void commandItemIsItsTextWidthPlus70_data() {
         QTest::addColumn<QString>("text");
         QTest::newRow("latin") << QStringLiteral("abc");
-        QTest::newRow("chinese with mnemonic") << U("总在最前(&T)");
-        QTest::newRow("long") << U("发送CTRL + ALT + DEL(&A)");
+        QTest::newRow("chinese with mnemonic") << ui::Text("总在最前(&T)");
+        QTest::newRow("long") << ui::Text("发送CTRL + ALT + DEL(&A)");
     }
     void commandItemIsItsTextWidthPlus70() {
         QFETCH(QString, text);
@@ -291,9 +260,9 @@ class OwnerDrawMenuTest : public QObject {
 
     void menuBarKeepsButtonFaceAndFramesTheOpenMenu() {
         QMainWindow window;
-        QMenu* control = window.menuBar()->addMenu(U("控制(&C)"));
-        control->addAction(U("退出(&X)"));
-        window.menuBar()->addMenu(U("查看(&V)"))->addAction(U("日志(&L)"));
+        QMenu* control = window.menuBar()->addMenu(ui::Text("控制(&C)"));
+        control->addAction(ui::Text("退出(&X)"));
+        window.menuBar()->addMenu(ui::Text("查看(&V)"))->addAction(ui::Text("日志(&L)"));
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QMenuBar* bar = window.menuBar();
@@ -327,7 +296,7 @@ class OwnerDrawMenuTest : public QObject {
         QMainWindow window;
         window.setStyle(ownStyle ? own.get() : base.get());
         window.menuBar()->setStyle(ownStyle ? own.get() : base.get());
-        window.menuBar()->addMenu(U("控制(&C)"))->addAction(U("退出(&X)"));
+        window.menuBar()->addMenu(ui::Text("控制(&C)"))->addAction(ui::Text("退出(&X)"));
         auto* edit = new QLineEdit(&window);
         window.setCentralWidget(edit);
         window.show();
