@@ -15,6 +15,7 @@ constexpr int kTextMargin = 50;
 constexpr int kItemHeight = 2;
 // Gap between the column and the text.
 constexpr int kTextIndent = 10;
+// The separator line.
 constexpr QColor kSeparatorColour{197, 194, 184};
 // Width of the menu's outline.
 constexpr int kPanelWidth = 1;
