@@ -129,6 +129,29 @@ echo "wrote $out/settings-menu.png"
 xdotool key Escape
 sleep 0.3
 
+# The View menu with "总在最前(&T)" switched on: its check box in the column.
+# The item is found from the menu's end (工具栏 is last), whatever lies above it;
+# the arrow keys go through the open menu, so nothing reaches the console but
+# the Return's release.
+toggle_topmost() {
+  xdotool mousemove --window "$FRAME" "$MENU_VIEW" 10 click 1
+  sleep 0.5
+  xdotool key Up Up Return
+  sleep 0.5
+  FRAME=$(wait_window "$TITLE" 10) || fail "no main window after always-on-top"
+}
+toggle_topmost
+xdotool mousemove --window "$FRAME" "$MENU_VIEW" 10 click 1
+sleep 0.5
+# The pointer on the first item shows the framed highlight.
+xdotool mousemove --window "$FRAME" $((MENU_VIEW + 60)) 34
+sleep 0.7
+import -window root -crop 360x200+0+0 +repage "$out/view-menu.png" || fail "capture of the View menu"
+echo "wrote $out/view-menu.png"
+xdotool key Escape
+sleep 0.3
+toggle_topmost  # off again
+
 settings_dialog 1 设备信息设置 device-info-dialog.png
 close_dialog 设备信息设置
 settings_dialog 2 前端设备网络设置 network-dialog.png
@@ -194,6 +217,14 @@ wait_window_gone '^光标设置$' 10 || true
 menu_item $MENU_HELP 1
 about=$(wait_window '^关于$' 10) || fail "no about box"
 shot "$about" about-box.png
+# The pointer over the link: red, underlined, the target as tooltip (a window
+# of its own, so the screen around the box is taken).
+xdotool mousemove --window "$about" 120 88
+sleep 1.5
+window_geometry "$about"
+import -window root -crop $((WW + 120))x$((WH + 40))+"$WX"+"$WY" +repage \
+  "$out/about-box-link-hover.png" || fail "capture of the link's tooltip"
+echo "wrote $out/about-box-link-hover.png"
 focus_window "$about"
 xdotool key Return
 wait_window_gone '^关于$' 10 || true

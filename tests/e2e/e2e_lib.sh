@@ -222,7 +222,7 @@ open_device_list() {
 # The menus of the main window ($FRAME), by the x of their titles in the menu bar.
 MENU_CONTROL=30
 MENU_SETTINGS=85
-MENU_VIEW=133
+MENU_VIEW=141
 MENU_HELP=197
 
 # Opens the menu whose title is at X by a click and clicks its ITEM-th entry (by

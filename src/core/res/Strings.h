@@ -222,6 +222,11 @@ inline constexpr const char* kDeleteDeviceQuestion = "确定删除吗?";
 inline constexpr const char* kChooseOneDevice = "请选择一台设备!";
 inline constexpr const char* kDeviceNoteEmpty = "备注不能为空!";
 
+// Hyperlink label: the warning when the desktop cannot open the link's target.
+inline constexpr const char* kHyperlinkOpenFailed = "Unable to open hyperlink:\n\n";
+inline constexpr const char* kHyperlinkNoApplication =
+    "There is no application associated\nwith the given filename extension.";
+
 // Settings file key formats of the device book, formatted with the 1-based entry number.
 inline constexpr const char* kDeviceKeyAddress = "IP%d";
 inline constexpr const char* kDeviceKeyNote = "NOTE%d";

@@ -6,9 +6,9 @@
 
 #include "ui/app/CVantelsorApp.h"
 #include "ui/app/DemoDevice.h"
-#include "ui/support/NoAltMenuStyle.h"
 #include "ui/support/Resources.h"
 #include "ui/support/Translations.h"
+#include "ui/widgets/OwnerDrawMenu.h"
 
 namespace {
 
@@ -24,7 +24,8 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(Latin1("vantelsor"));
     QApplication::setApplicationVersion(Latin1(VANTELSOR_VERSION));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/vantelsor/vantelsor.png")));
-    QApplication::setStyle(new vantelsor::ui::NoAltMenuStyle);
+    // Every menu in the client's own flat look; Alt alone never opens the menu bar.
+    QApplication::setStyle(new vantelsor::ui::OwnerDrawMenu);
     // The console window stays the program's last window until it closes.
     QApplication::setQuitOnLastWindowClosed(true);
 

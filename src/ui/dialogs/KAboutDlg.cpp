@@ -9,6 +9,7 @@
 
 #include "res/Strings.h"
 #include "ui/support/Resources.h"
+#include "ui/widgets/CHyperLink.h"
 
 namespace vantelsor::ui {
 
@@ -17,10 +18,9 @@ KAboutDlg::KAboutDlg(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QString::fromUtf8(res::kAboutTitle));
     auto* icon = new QLabel(this);
     icon->setPixmap(QPixmap(QStringLiteral(":/vantelsor/vantelsor.png")).scaled(48, 48));
-    auto* link = new QLabel(this);
-    const QString url = QString::fromUtf8(res::kAboutLink);
-    link->setText(QStringLiteral("<a href=\"%1\">%1</a>").arg(url));
-    link->setOpenExternalLinks(true);
+    // The link's text is its target.
+    auto* link = new CHyperLink(QString::fromUtf8(res::kAboutLink), {}, this);
+    link->setObjectName(QStringLiteral("link"));
     auto* buttons = new QDialogButtonBox(this);
     buttons->addButton(QString::fromUtf8(res::kButtonOk), QDialogButtonBox::AcceptRole);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -30,7 +30,7 @@ KAboutDlg::KAboutDlg(QWidget* parent) : QDialog(parent) {
     layout->addWidget(new QLabel(QString::fromUtf8(res::kAboutVersion), this), 0, 1);
     layout->addWidget(new QLabel(QString::fromUtf8(res::kAboutLine1), this), 1, 1);
     layout->addWidget(new QLabel(QString::fromUtf8(res::kAboutLine2), this), 2, 1);
-    layout->addWidget(link, 3, 1);
+    layout->addWidget(link, 3, 1, Qt::AlignLeft | Qt::AlignVCenter);
     layout->addWidget(buttons, 4, 0, 1, 2);
 }
 

@@ -18,6 +18,7 @@ QMessageBox::Icon IconOf(BoxKind kind) {
         case BoxKind::kError:
             return QMessageBox::Critical;
         case BoxKind::kWarningQuestion:
+        case BoxKind::kWarning:
             return QMessageBox::Warning;
         case BoxKind::kInformation:
         case BoxKind::kQuestion:
@@ -36,6 +37,7 @@ QMessageBox::StandardButtons ButtonsOf(BoxKind kind) {
             return QMessageBox::Ok | QMessageBox::Cancel;
         case BoxKind::kError:
         case BoxKind::kInformation:
+        case BoxKind::kWarning:
             break;
     }
     return QMessageBox::Ok;
@@ -48,6 +50,7 @@ QString MessageBox::CaptionOf(BoxKind kind) {
         case BoxKind::kError:
             return QString::fromUtf8(res::kCaptionError);
         case BoxKind::kWarningQuestion:
+        case BoxKind::kWarning:
             return QString::fromUtf8(res::kCaptionWarning);
         case BoxKind::kInformation:
         case BoxKind::kQuestion:

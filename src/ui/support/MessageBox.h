@@ -20,6 +20,7 @@ enum class BoxKind {
     kQuestion,         // "信息", information icon, Yes/No
     kConfirm,          // "信息", information icon, OK/Cancel
     kWarningQuestion,  // "警告", warning icon, Yes/No
+    kWarning,          // "警告", warning icon, OK
 };
 
 struct BoxRecord {

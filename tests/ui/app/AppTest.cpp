@@ -12,6 +12,7 @@
 
 #include "RunProcess.h"
 #include "TestAddress.h"
+#include "UiTestSupport.h"
 #include "net/AddressText.h"
 #include "net/NetSession.h"
 #include "settings/SettingsStore.h"
@@ -31,10 +32,6 @@ using namespace vantelsor::ui;
 
 namespace vantelsor::test {
 namespace {
-
-QString U(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 QString Address() {
     return QString::fromStdString(AddressText(test::TestAddress()));

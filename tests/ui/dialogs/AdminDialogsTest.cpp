@@ -17,6 +17,7 @@
 
 #include "LoggedInDevice.h"
 #include "ModalDriver.h"
+#include "BoxRecorder.h"
 #include "UiTestSupport.h"
 #include "TestAddress.h"
 #include "net/NetSession.h"
@@ -72,9 +73,7 @@ class AdminDialogsTest : public QObject {
 
   private Q_SLOTS:
     void init() {
-        boxes_.clear();
-        answer_ = true;
-        test::RecordBoxes(&boxes_, &answer_);
+        recorder_.emplace();
         config_ = sim::SimConfig{};
         timing_ = Timing{};
         timing_.replyTimeoutMs = 3000;
@@ -84,7 +83,7 @@ class AdminDialogsTest : public QObject {
         logged_.Stop();
         device_ = nullptr;
         link_ = nullptr;
-        MessageBox::SetInterceptor(nullptr);
+        recorder_.reset();
     }
 
     // --- accounts -------------------------------------------------------------
@@ -150,24 +149,24 @@ class AdminDialogsTest : public QObject {
         // A name the device has already is refused, and the table stays.
         driver.Then<KAddUserDlg>(add("user2"));
         dialog.addButton()->click();
-        QCOMPARE(boxes_.size(), size_t(1));
-        QCOMPARE(boxes_[0].text, U("用户名已存在！"));
-        QCOMPARE(boxes_[0].caption, U("错误"));
+        QCOMPARE(recorder_->boxes.size(), size_t(1));
+        QCOMPARE(recorder_->boxes[0].text, U("用户名已存在！"));
+        QCOMPARE(recorder_->boxes[0].caption, U("错误"));
         QCOMPARE(Rows(table).size(), 3);
-        boxes_.clear();
+        recorder_->boxes.clear();
 
         // Delete after the question (OK and Cancel).
         table->selectRow(2);
         dialog.deleteButton()->click();
-        QCOMPARE(boxes_.back().text, U("确定要删除用户吗？"));
-        QVERIFY(boxes_.back().kind == BoxKind::kConfirm);
+        QCOMPARE(recorder_->boxes.back().text, U("确定要删除用户吗？"));
+        QVERIFY(recorder_->boxes.back().kind == BoxKind::kConfirm);
         QCOMPARE(Rows(table), (QStringList{U("admin 管理员"), U("user2 普通用户")}));
         QVERIFY(!FindAccount(*device_, "operator1"));
-        QVERIFY(boxes_.size() == 1);
+        QVERIFY(recorder_->boxes.size() == 1);
 
         // Declining the question sends nothing.
         const size_t writesBefore = Received(msg::kUserWrite);
-        answer_ = false;
+        recorder_->answer = false;
         table->selectRow(1);
         dialog.deleteButton()->click();
         QCOMPARE(Rows(table).size(), 2);
@@ -183,10 +182,10 @@ class AdminDialogsTest : public QObject {
         const size_t writesBefore = Received(msg::kUserWrite);
         dialog.table()->selectRow(0);
         QTest::keyClick(dialog.table(), Qt::Key_Delete);
-        QCOMPARE(boxes_.size(), size_t(2));
-        QCOMPARE(boxes_[0].text, U("确定要删除用户吗？"));
-        QCOMPARE(boxes_[1].text, U("无法删除登陆用户！"));
-        QCOMPARE(boxes_[1].caption, U("错误"));
+        QCOMPARE(recorder_->boxes.size(), size_t(2));
+        QCOMPARE(recorder_->boxes[0].text, U("确定要删除用户吗？"));
+        QCOMPARE(recorder_->boxes[1].text, U("无法删除登陆用户！"));
+        QCOMPARE(recorder_->boxes[1].caption, U("错误"));
         QCOMPARE(Received(msg::kUserWrite), writesBefore);
         QCOMPARE(dialog.table()->rowCount(), 2);
 
@@ -222,14 +221,14 @@ class AdminDialogsTest : public QObject {
             d->accept();
         });
         dialog.addButton()->click();
-        QCOMPARE(boxes_.back().text, U("用户信息无法写入！"));
-        QCOMPARE(boxes_.back().caption, U("错误"));
+        QCOMPARE(recorder_->boxes.back().text, U("用户信息无法写入！"));
+        QCOMPARE(recorder_->boxes.back().caption, U("错误"));
         QCOMPARE(dialog.table()->rowCount(), 2);
 
         // A delete the device cannot write is reported, not passed over.
         dialog.table()->selectRow(1);
         dialog.deleteButton()->click();
-        QCOMPARE(boxes_.back().text, U("用户信息无法写入！"));
+        QCOMPARE(recorder_->boxes.back().text, U("用户信息无法写入！"));
         QCOMPARE(dialog.table()->rowCount(), 2);
     }
 
@@ -239,9 +238,9 @@ class AdminDialogsTest : public QObject {
         timing_.replyTimeoutMs = 300;
         KSetUserDlg dialog(session(), info(), timing_);
         dialog.ReadList();
-        QCOMPARE(boxes_.size(), size_t(1));
-        QCOMPARE(boxes_[0].text, U("通讯超时！"));
-        QCOMPARE(boxes_[0].caption, U("错误"));
+        QCOMPARE(recorder_->boxes.size(), size_t(1));
+        QCOMPARE(recorder_->boxes[0].text, U("通讯超时！"));
+        QCOMPARE(recorder_->boxes[0].caption, U("错误"));
         QCOMPARE(dialog.table()->rowCount(), 0);
         QVERIFY(!dialog.editButton()->isEnabled());
         QVERIFY(!dialog.deleteButton()->isEnabled());
@@ -256,10 +255,10 @@ class AdminDialogsTest : public QObject {
         dialog.ReadList();
         dialog.table()->selectRow(1);
         dialog.deleteButton()->click();
-        QCOMPARE(boxes_.size(), size_t(2));
-        QCOMPARE(boxes_[1].text, U("通讯超时！"));
-        QCOMPARE(boxes_[1].caption, U("通讯超时！"));
-        QVERIFY(boxes_[1].kind == BoxKind::kError);
+        QCOMPARE(recorder_->boxes.size(), size_t(2));
+        QCOMPARE(recorder_->boxes[1].text, U("通讯超时！"));
+        QCOMPARE(recorder_->boxes[1].caption, U("通讯超时！"));
+        QVERIFY(recorder_->boxes[1].kind == BoxKind::kError);
         QCOMPARE(dialog.table()->rowCount(), 2);
     }
 
@@ -299,15 +298,15 @@ class AdminDialogsTest : public QObject {
         dialog.confirmEdit()->setText(confirmation);
         dialog.accept();
         if (message.isEmpty()) {
-            QVERIFY(boxes_.empty());
+            QVERIFY(recorder_->boxes.empty());
             QCOMPARE(dialog.result(), int(QDialog::Accepted));
             QCOMPARE(dialog.userName(), name);
             QCOMPARE(dialog.password(), password);
             return;
         }
-        QCOMPARE(boxes_.size(), size_t(1));
-        QCOMPARE(boxes_[0].text, message);
-        QCOMPARE(boxes_[0].caption, U("错误"));
+        QCOMPARE(recorder_->boxes.size(), size_t(1));
+        QCOMPARE(recorder_->boxes[0].text, message);
+        QCOMPARE(recorder_->boxes[0].caption, U("错误"));
         QVERIFY(dialog.isVisible());
         CCheckEdit* box = focus == 0 ? dialog.nameEdit() : dialog.passwordEdit();
         QCOMPARE(dialog.focusWidget(), static_cast<QWidget*>(box));
@@ -356,13 +355,13 @@ class AdminDialogsTest : public QObject {
         dialog.confirmEdit()->setText(confirmation);
         dialog.accept();
         if (message.isEmpty()) {
-            QVERIFY(boxes_.empty());
+            QVERIFY(recorder_->boxes.empty());
             QCOMPARE(dialog.result(), int(QDialog::Accepted));
             QCOMPARE(dialog.oldPassword(), old);
             return;
         }
-        QCOMPARE(boxes_.size(), size_t(1));
-        QCOMPARE(boxes_[0].text, message);
+        QCOMPARE(recorder_->boxes.size(), size_t(1));
+        QCOMPARE(recorder_->boxes[0].text, message);
         CCheckEdit* boxesByField[] = {dialog.nameEdit(), dialog.oldPasswordEdit(),
                                       dialog.newPasswordEdit()};
         QCOMPARE(dialog.focusWidget(), static_cast<QWidget*>(boxesByField[focus]));
@@ -407,11 +406,11 @@ class AdminDialogsTest : public QObject {
         commands.Users();
         QCOMPARE(presetName, QStringLiteral("user"));
         QVERIFY(oldEnabled);
-        QCOMPARE(boxes_.size(), size_t(1));
-        QCOMPARE(boxes_[0].text, U("旧密码输入错误！"));
+        QCOMPARE(recorder_->boxes.size(), size_t(1));
+        QCOMPARE(recorder_->boxes[0].text, U("旧密码输入错误！"));
         QCOMPARE(FindAccount(*device_, "user")->password, std::string("user1234"));
         commands.Users();
-        QCOMPARE(boxes_.size(), size_t(1));
+        QCOMPARE(recorder_->boxes.size(), size_t(1));
         QCOMPARE(FindAccount(*device_, "user")->password, std::string("fresh123"));
         QCOMPARE(renamed, 1);
         QVERIFY(driver.done());
@@ -423,7 +422,7 @@ class AdminDialogsTest : public QObject {
         StartAndLogIn("admin", "admin123");
         KSetNetworkDlg dialog(session(), timing_);
         dialog.Read();
-        QVERIFY(boxes_.empty());
+        QVERIFY(recorder_->boxes.empty());
         QCOMPARE(dialog.macEdit()->text(), QStringLiteral("00-1A-2B-3C-4D-5E"));
         QVERIFY(dialog.macEdit()->isReadOnly());
         QCOMPARE(dialog.ipBox()->Address(), std::optional<uint32_t>(0xC0A80164));
@@ -438,7 +437,7 @@ class AdminDialogsTest : public QObject {
         Type(&dialog, QStringLiteral("10.20.30.40"));
         dialog.maskBox()->SetAddress(0xFFFF0000);
         dialog.applyButton()->click();
-        QVERIFY(boxes_.empty());
+        QVERIFY(recorder_->boxes.empty());
         const network::NetworkConfig held = device_->State().network;
         QCOMPARE(held.ipAddress, 0x0A141E28u);
         QCOMPARE(held.subnetMask, 0xFFFF0000u);
@@ -499,13 +498,13 @@ class AdminDialogsTest : public QObject {
         const size_t writesBefore = Received(msg::kNetworkSettings);
         dialog.applyButton()->click();
         if (message.isEmpty()) {
-            QVERIFY(boxes_.empty());
+            QVERIFY(recorder_->boxes.empty());
             QCOMPARE(Received(msg::kNetworkSettings), writesBefore + 1);
             return;
         }
-        QCOMPARE(boxes_.size(), size_t(1));
-        QCOMPARE(boxes_[0].text, message);
-        QCOMPARE(boxes_[0].caption, U("错误"));
+        QCOMPARE(recorder_->boxes.size(), size_t(1));
+        QCOMPARE(recorder_->boxes[0].text, message);
+        QCOMPARE(recorder_->boxes[0].caption, U("错误"));
         QCOMPARE(Received(msg::kNetworkSettings), writesBefore);
         QWidget* expected[] = {dialog.macEdit(), dialog.ipBox()->field(0),
                                dialog.maskBox()->field(0), dialog.gatewayBox()->field(0)};
@@ -521,13 +520,13 @@ class AdminDialogsTest : public QObject {
         timing_.replyTimeoutMs = 300;
         KSetNetworkDlg dialog(session(), timing_);
         dialog.Read();
-        QCOMPARE(boxes_.size(), size_t(1));
-        QCOMPARE(boxes_[0].text, U("通讯超时！"));
+        QCOMPARE(recorder_->boxes.size(), size_t(1));
+        QCOMPARE(recorder_->boxes[0].text, U("通讯超时！"));
         QVERIFY(dialog.macEdit()->text().isEmpty());
         QVERIFY(dialog.ipBox()->IsBlank());
         QVERIFY(dialog.tcpPortEdit()->text().isEmpty());
         dialog.applyButton()->click();
-        QCOMPARE(boxes_.back().text, U("MAC地址不能为空！"));
+        QCOMPARE(recorder_->boxes.back().text, U("MAC地址不能为空！"));
     }
 
     void addressBoxTyping() {
@@ -563,7 +562,7 @@ class AdminDialogsTest : public QObject {
         const VideoRate before = device_->VideoSettings();
         KSetVideoDlg dialog(session(), timing_);
         dialog.Read();
-        QVERIFY(boxes_.empty());
+        QVERIFY(recorder_->boxes.empty());
         QCOMPARE(dialog.bitRateLabel()->text(), U("码率 (10~2048)"));
         QCOMPARE(dialog.frameRateBox()->count(), 6);
         QCOMPARE(dialog.frameRateBox()->itemText(0), U("5帧/秒"));
@@ -573,7 +572,7 @@ class AdminDialogsTest : public QObject {
         dialog.frameRateBox()->setCurrentIndex(2);
         dialog.bitRateEdit()->setText(QStringLiteral("2048"));
         dialog.applyButton()->click();
-        QVERIFY(boxes_.empty());
+        QVERIFY(recorder_->boxes.empty());
         QCOMPARE(device_->VideoSettings(), (VideoRate{15, 2048}));
         // The arrows stay within the range.
         dialog.bitRateSpin()->upButton()->click();
@@ -593,9 +592,9 @@ class AdminDialogsTest : public QObject {
             dialog.Read();
             dialog.frameRateBox()->setCurrentIndex(5);  // 30 per second: above the device's 20
             dialog.applyButton()->click();
-            QCOMPARE(boxes_.size(), size_t(1));
-            QCOMPARE(boxes_[0].text, U("视频设置失败！"));
-            QCOMPARE(boxes_[0].caption, U("错误"));
+            QCOMPARE(recorder_->boxes.size(), size_t(1));
+            QCOMPARE(recorder_->boxes[0].text, U("视频设置失败！"));
+            QCOMPARE(recorder_->boxes[0].caption, U("错误"));
         }
         device_->Stop();
         config_.faults.silent = {msg::kVideoSettings};
@@ -603,7 +602,7 @@ class AdminDialogsTest : public QObject {
         timing_.replyTimeoutMs = 300;
         KSetVideoDlg dialog(session(), timing_);
         dialog.Read();
-        QCOMPARE(boxes_.back().text, U("通讯超时！"));
+        QCOMPARE(recorder_->boxes.back().text, U("通讯超时！"));
         QCOMPARE(dialog.frameRateBox()->currentText(), U("5帧/秒"));
         QCOMPARE(dialog.bitRateEdit()->text(), QStringLiteral("10"));
     }
@@ -658,13 +657,13 @@ class AdminDialogsTest : public QObject {
         const size_t before = Received(type);
         apply->click();
         if (message.isEmpty()) {
-            QVERIFY(boxes_.empty());
+            QVERIFY(recorder_->boxes.empty());
             QCOMPARE(held(), text.toInt());
             return;
         }
-        QCOMPARE(boxes_.size(), size_t(1));
-        QCOMPARE(boxes_[0].text, message);
-        QCOMPARE(boxes_[0].caption, U("错误"));
+        QCOMPARE(recorder_->boxes.size(), size_t(1));
+        QCOMPARE(recorder_->boxes[0].text, message);
+        QCOMPARE(recorder_->boxes[0].caption, U("错误"));
         QCOMPARE(Received(type), before);
         QCOMPARE(dialog->focusWidget(), static_cast<QWidget*>(box));
         QCOMPARE(box->selectedText(), text);
@@ -685,7 +684,7 @@ class AdminDialogsTest : public QObject {
             QVERIFY(texts.contains(U("注：若设置为0，则不休眠！")));
             dialog.minutesEdit()->setText(QStringLiteral("30"));
             dialog.applyButton()->click();
-            QVERIFY(boxes_.empty());
+            QVERIFY(recorder_->boxes.empty());
             QCOMPARE(device_->State().sleepMinutes, uint8_t(30));
         }
         // Opened again, it shows what the device now has.
@@ -705,8 +704,8 @@ class AdminDialogsTest : public QObject {
             dialog.Read();
             dialog.minutesEdit()->setText(QStringLiteral("15"));
             dialog.applyButton()->click();
-            QCOMPARE(boxes_.size(), size_t(1));
-            QCOMPARE(boxes_[0].text, U("设置休眠时间错误！"));
+            QCOMPARE(recorder_->boxes.size(), size_t(1));
+            QCOMPARE(recorder_->boxes[0].text, U("设置休眠时间错误！"));
         }
         device_->Stop();
         config_.faults.silent = {msg::kSleepTime};
@@ -714,7 +713,7 @@ class AdminDialogsTest : public QObject {
         timing_.replyTimeoutMs = 300;
         KSetSleepDlg dialog(session(), timing_);
         dialog.Read();
-        QCOMPARE(boxes_.back().text, U("通讯超时！"));
+        QCOMPARE(recorder_->boxes.back().text, U("通讯超时！"));
         QCOMPARE(dialog.minutesEdit()->text(), QStringLiteral("0"));
     }
 
@@ -737,7 +736,7 @@ class AdminDialogsTest : public QObject {
         });
         commands.DeviceInformation();
         QVERIFY(driver.done());
-        QVERIFY(boxes_.empty());
+        QVERIFY(recorder_->boxes.empty());
         QCOMPARE(uid, QStringLiteral("VTS2013A00000001"));
         QCOMPARE(name, QStringLiteral("vantelsor"));
         QCOMPARE(version, QStringLiteral("1.2"));
@@ -763,11 +762,11 @@ class AdminDialogsTest : public QObject {
         dialog.accept();
         QCOMPARE(dialog.result(), int(accepted ? QDialog::Accepted : QDialog::Rejected));
         if (accepted) {
-            QVERIFY(boxes_.empty());
+            QVERIFY(recorder_->boxes.empty());
             return;
         }
-        QCOMPARE(boxes_.size(), size_t(1));
-        QCOMPARE(boxes_[0].text, U("设备名称长度应为6至16字符！"));
+        QCOMPARE(recorder_->boxes.size(), size_t(1));
+        QCOMPARE(recorder_->boxes[0].text, U("设备名称长度应为6至16字符！"));
         QCOMPARE(dialog.focusWidget(), static_cast<QWidget*>(dialog.nameEdit()));
         // The caret at the end, nothing selected.
         QCOMPARE(dialog.nameEdit()->cursorPosition(), int(name.size()));
@@ -782,8 +781,8 @@ class AdminDialogsTest : public QObject {
         AdminCommands commands(nullptr, session(), info(), link_, timing_);
         ModalDriver driver;
         commands.DeviceInformation();
-        QCOMPARE(boxes_.size(), size_t(1));
-        QCOMPARE(boxes_[0].text, U("通讯超时！"));
+        QCOMPARE(recorder_->boxes.size(), size_t(1));
+        QCOMPARE(recorder_->boxes[0].text, U("通讯超时！"));
         QCOMPARE(driver.unexpected, 0);
     }
 
@@ -898,12 +897,12 @@ class AdminDialogsTest : public QObject {
         poll.stop();
         QCOMPARE(opened, dialog);
         if (dialog.isEmpty()) {
-            QCOMPARE(boxes_.size(), size_t(1));
-            QCOMPARE(boxes_[0].text, U("普通用户无法设置，请联系管理员！"));
-            QCOMPARE(boxes_[0].caption, U("信息"));
-            QVERIFY(boxes_[0].kind == BoxKind::kInformation);
+            QCOMPARE(recorder_->boxes.size(), size_t(1));
+            QCOMPARE(recorder_->boxes[0].text, U("普通用户无法设置，请联系管理员！"));
+            QCOMPARE(recorder_->boxes[0].caption, U("信息"));
+            QVERIFY(recorder_->boxes[0].kind == BoxKind::kInformation);
         } else {
-            QVERIFY(boxes_.empty());
+            QVERIFY(recorder_->boxes.empty());
         }
         frame.view()->Stop();
     }
@@ -968,8 +967,7 @@ class AdminDialogsTest : public QObject {
     test::LoggedInDevice logged_;
     sim::DeviceSim* device_ = nullptr;  // the logged-in device's
     ConsoleLink* link_ = nullptr;       // opened on request
-    std::vector<BoxRecord> boxes_;
-    bool answer_ = true;
+    std::optional<test::BoxRecorder> recorder_;
 };
 
 QTEST_MAIN(AdminDialogsTest)

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "ModalDriver.h"
+#include "BoxRecorder.h"
 #include "UiTestSupport.h"
 #include "settings/SettingsStore.h"
 #include "ui/dialogs/KDeviceItemDlg.h"
@@ -115,12 +116,10 @@ class DeviceBookTest : public QObject {
         path_ = dir_->filePath(QStringLiteral("config.ini"));
         settings_ = std::make_unique<SettingsStore>();
         settings_->SetFilePath(path_.toStdString());
-        boxes_.clear();
-        answer_ = true;
-        test::RecordBoxes(&boxes_, &answer_);
+        recorder_.emplace();
     }
 
-    void cleanup() { MessageBox::SetInterceptor(nullptr); }
+    void cleanup() { recorder_.reset(); }
 
     void dialogsShowTheirTextsAndThreeEqualColumns() {
         KDeviceListDlg list(*settings_);
@@ -212,13 +211,13 @@ class DeviceBookTest : public QObject {
             list.deleteButton()->click();
             QVERIFY(driver.done());
             QCOMPARE(driver.unexpected, 0);
-            QCOMPARE(boxes_.size(), size_t(1));
-            QCOMPARE(boxes_[0].text, U("确定删除吗?"));
+            QCOMPARE(recorder_->boxes.size(), size_t(1));
+            QCOMPARE(recorder_->boxes[0].text, U("确定删除吗?"));
             QCOMPARE(Config(), QStringLiteral("[MRU_IP]\nIP_NUM=1\n1=10.0.0.1\n"));  // not yet
 
             list.saveButton()->click();
             QVERIFY(list.isVisible());
-            QCOMPARE(boxes_.size(), size_t(1));  // saving says nothing
+            QCOMPARE(recorder_->boxes.size(), size_t(1));  // saving says nothing
         }
         QCOMPARE(Config(), U("[MRU_IP]\nIP_NUM=1\n1=10.0.0.1\n[DEVICE]\nDEVICE_NUM=2\n"
                              "IP1=192.168.0.20\nNOTE1=机房A\nUSER1=admin\n"
@@ -246,15 +245,15 @@ class DeviceBookTest : public QObject {
         KDeviceListDlg discarded(fresh);
         QVERIFY(ShowWindow(&discarded));
         discarded.table()->selectRow(0);
-        answer_ = true;
+        recorder_->answer = true;
         QTest::keyClick(discarded.table(), Qt::Key_Delete);
         QCOMPARE(discarded.table()->rowCount(), 1);
         const QString before = Config();
-        const size_t boxesBefore = boxes_.size();
+        const size_t boxesBefore = recorder_->boxes.size();
         QTest::keyClick(&discarded, Qt::Key_Escape);
         QVERIFY(!discarded.isVisible());
         QCOMPARE(discarded.result(), int(QDialog::Rejected));
-        QCOMPARE(boxes_.size(), boxesBefore);
+        QCOMPARE(recorder_->boxes.size(), boxesBefore);
         QCOMPARE(Config(), before);
     }
 
@@ -355,17 +354,17 @@ class DeviceBookTest : public QObject {
         dialog.accept();
 
         if (message.isEmpty()) {
-            QVERIFY(boxes_.empty());
+            QVERIFY(recorder_->boxes.empty());
             QCOMPARE(dialog.result(), int(QDialog::Accepted));
             QCOMPARE(dialog.address(), uint32_t(address));
             QCOMPARE(dialog.note(), note);
             QCOMPARE(dialog.userName(), user);
             return;
         }
-        QCOMPARE(boxes_.size(), size_t(1));
-        QCOMPARE(boxes_[0].text, message);
-        QCOMPARE(boxes_[0].caption, U("错误"));
-        QVERIFY(boxes_[0].kind == BoxKind::kError);
+        QCOMPARE(recorder_->boxes.size(), size_t(1));
+        QCOMPARE(recorder_->boxes[0].text, message);
+        QCOMPARE(recorder_->boxes[0].caption, U("错误"));
+        QVERIFY(recorder_->boxes[0].kind == BoxKind::kError);
         QVERIFY(dialog.isVisible());
         QVERIFY(dialog.result() != QDialog::Accepted);
         QLineEdit* expected = focus == QLatin1String("note")
@@ -387,7 +386,7 @@ class DeviceBookTest : public QObject {
         dialog.accept();
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QCOMPARE(dialog.note(), QStringLiteral("rack"));
-        QCOMPARE(boxes_.size(), size_t(1));
+        QCOMPARE(recorder_->boxes.size(), size_t(1));
     }
 
     void userNameTakesLettersAndDigits_data() {
@@ -457,7 +456,7 @@ class DeviceBookTest : public QObject {
         KDeviceListDlg list(*settings_);
         QVERIFY(ShowWindow(&list));
         SelectRows(list.table(), selected);
-        answer_ = answer;
+        recorder_->answer = answer;
         if (via == QLatin1String("button")) {
             list.deleteButton()->click();
         } else if (via == QLatin1String("key")) {
@@ -469,11 +468,11 @@ class DeviceBookTest : public QObject {
             list.Delete();
         }
 
-        QCOMPARE(boxes_.size(), size_t(asked ? 1 : 0));
+        QCOMPARE(recorder_->boxes.size(), size_t(asked ? 1 : 0));
         if (asked) {
-            QCOMPARE(boxes_[0].text, U("确定删除吗?"));
-            QCOMPARE(boxes_[0].caption, U("信息"));
-            QVERIFY(boxes_[0].kind == BoxKind::kConfirm);
+            QCOMPARE(recorder_->boxes[0].text, U("确定删除吗?"));
+            QCOMPARE(recorder_->boxes[0].caption, U("信息"));
+            QVERIFY(recorder_->boxes[0].kind == BoxKind::kConfirm);
         }
         QStringList expected;
         for (int r : left) expected << kFiveRows[r];
@@ -531,16 +530,16 @@ class DeviceBookTest : public QObject {
 
         list.chooseButton()->click();
         if (n == 1) {
-            QVERIFY(boxes_.empty());
+            QVERIFY(recorder_->boxes.empty());
             QCOMPARE(list.result(), int(QDialog::Accepted));
             QCOMPARE(list.chosenAddress(), QStringLiteral("10.0.0.3"));
             QCOMPARE(list.chosenUser(), QStringLiteral("u2"));
             return;
         }
-        QCOMPARE(boxes_.size(), size_t(1));
-        QCOMPARE(boxes_[0].text, U("请选择一台设备!"));
-        QCOMPARE(boxes_[0].caption, U("错误"));
-        QVERIFY(boxes_[0].kind == BoxKind::kError);
+        QCOMPARE(recorder_->boxes.size(), size_t(1));
+        QCOMPARE(recorder_->boxes[0].text, U("请选择一台设备!"));
+        QCOMPARE(recorder_->boxes[0].caption, U("错误"));
+        QVERIFY(recorder_->boxes[0].kind == BoxKind::kError);
         QVERIFY(list.isVisible());
         QVERIFY(list.result() != QDialog::Accepted);
         QVERIFY(list.chosenAddress().isEmpty());
@@ -553,8 +552,8 @@ class DeviceBookTest : public QObject {
         QVERIFY(!list.editButton()->isEnabled());
         QVERIFY(!list.deleteButton()->isEnabled());
         list.chooseButton()->click();
-        QCOMPARE(boxes_.size(), size_t(1));
-        QCOMPARE(boxes_[0].text, U("请选择一台设备!"));
+        QCOMPARE(recorder_->boxes.size(), size_t(1));
+        QCOMPARE(recorder_->boxes[0].text, U("请选择一台设备!"));
         // Saving an empty book over a file that had none writes a count of 0.
         list.saveButton()->click();
         QCOMPARE(Config(), QStringLiteral("[DEVICE]\nDEVICE_NUM=0\n"));
@@ -669,7 +668,7 @@ class DeviceBookTest : public QObject {
         QCOMPARE(login.focusWidget(), static_cast<QWidget*>(login.passwordEdit()));
 
         login.accept();
-        QVERIFY(boxes_.empty());
+        QVERIFY(recorder_->boxes.empty());
         QCOMPARE(login.result(), int(QDialog::Accepted));
         QCOMPARE(login.userName(), user);
         QCOMPARE(login.deviceAddress(), uint32_t(value));
@@ -725,8 +724,7 @@ class DeviceBookTest : public QObject {
     std::unique_ptr<QTemporaryDir> dir_;
     QString path_;
     std::unique_ptr<SettingsStore> settings_;
-    std::vector<BoxRecord> boxes_;
-    bool answer_ = true;
+    std::optional<test::BoxRecorder> recorder_;
 };
 
 QTEST_MAIN(DeviceBookTest)

@@ -23,7 +23,9 @@
 #include <memory>
 #include <vector>
 
+#include "BoxRecorder.h"
 #include "TestAddress.h"
+#include "UiTestSupport.h"
 #include "protocol/MessageTypes.h"
 #include "session/LoginSequence.h"
 #include "settings/SettingsStore.h"
@@ -41,22 +43,6 @@ using namespace vantelsor::ui;
 
 namespace vantelsor::test {
 namespace {
-
-QString U(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
-
-// Records every message box and answers it.
-struct BoxRecorder {
-    explicit BoxRecorder(bool answer = true) {
-        MessageBox::SetInterceptor([this, answer](const BoxRecord& r) {
-            boxes.push_back(r);
-            return answer;
-        });
-    }
-    ~BoxRecorder() { MessageBox::SetInterceptor(nullptr); }
-    std::vector<BoxRecord> boxes;
-};
 
 // Shows an edit that admits the letters a..z; false when it never shows.
 bool ShowLetterEdit(CCheckEdit* edit) {
@@ -417,6 +403,8 @@ class DialogsTest : public QObject {
                                       << int(QMessageBox::Information) << yesNo << false << false;
         QTest::newRow("warning, no") << int(BoxKind::kWarningQuestion) << U("警告")
                                      << int(QMessageBox::Warning) << yesNo << false << false;
+        QTest::newRow("warning") << int(BoxKind::kWarning) << U("警告")
+                                 << int(QMessageBox::Warning) << ok << true << true;
         const QStringList okCancel{U("确定"), U("取消")};
         QTest::newRow("confirm, ok") << int(BoxKind::kConfirm) << U("信息")
                                      << int(QMessageBox::Information) << okCancel << true << true;

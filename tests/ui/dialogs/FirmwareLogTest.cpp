@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "LoggedInDevice.h"
+#include "BoxRecorder.h"
 #include "UiTestSupport.h"
 #include "protocol/MessageTypes.h"
 #include "ui/dialogs/KLogDlg.h"
@@ -83,9 +84,7 @@ class FirmwareLogTest : public QObject {
 
   private Q_SLOTS:
     void init() {
-        boxes_.clear();
-        answer_ = true;
-        test::RecordBoxes(&boxes_, &answer_);
+        recorder_.emplace();
         config_ = sim::SimConfig{};
         timing_ = Timing{};
         timing_.replyTimeoutMs = 3000;
@@ -95,7 +94,7 @@ class FirmwareLogTest : public QObject {
 
     void cleanup() {
         logged_.Stop();
-        MessageBox::SetInterceptor(nullptr);
+        recorder_.reset();
     }
 
     // --- the progress bar -----------------------------------------------------
@@ -175,9 +174,9 @@ class FirmwareLogTest : public QObject {
         dialog.startButton()->click();
 
         QCOMPARE(logged_.device().State().firmware, image);
-        QCOMPARE(boxes_.size(), size_t(1));
-        QCOMPARE(boxes_[0].text, U("固件升级成功！"));
-        QCOMPARE(boxes_[0].caption, U("信息"));
+        QCOMPARE(recorder_->boxes.size(), size_t(1));
+        QCOMPARE(recorder_->boxes[0].text, U("固件升级成功！"));
+        QCOMPARE(recorder_->boxes[0].caption, U("信息"));
         std::vector<int> positions;
         for (const Seen& s : seen) {
             positions.push_back(s.pos);
@@ -219,9 +218,9 @@ class FirmwareLogTest : public QObject {
         if (file == 2) image.push_back(0);
         if (file != 0) dialog.SetPath(WriteFile("update.bin", image));
         dialog.startButton()->click();
-        QCOMPARE(boxes_.size(), size_t(1));
-        QCOMPARE(boxes_[0].text, message);
-        QCOMPARE(boxes_[0].caption, U("错误"));
+        QCOMPARE(recorder_->boxes.size(), size_t(1));
+        QCOMPARE(recorder_->boxes[0].text, message);
+        QCOMPARE(recorder_->boxes[0].caption, U("错误"));
         QCOMPARE(logged_.Received(msg::kFirmwareStart), size_t(sent ? 1 : 0));
         QVERIFY(logged_.device().State().firmware.empty());
         QVERIFY(dialog.startButton()->isEnabled());
@@ -235,8 +234,8 @@ class FirmwareLogTest : public QObject {
         KUpdateFirmwareDlg dialog(logged_.session(), timing_);
         dialog.SetPath(WriteFile("update.bin", Image(5000)));
         dialog.startButton()->click();
-        QCOMPARE(boxes_.size(), size_t(1));
-        QCOMPARE(boxes_[0].text, U("通讯超时！"));
+        QCOMPARE(recorder_->boxes.size(), size_t(1));
+        QCOMPARE(recorder_->boxes[0].text, U("通讯超时！"));
         QCOMPARE(logged_.session().keepAlivePaused.load(), 0);
     }
 
@@ -248,7 +247,7 @@ class FirmwareLogTest : public QObject {
         QCOMPARE(dialog.table()->rowCount(), 0);  // read on request only
         QCOMPARE(logged_.Received(msg::kLogRead), size_t(0));
         dialog.queryButton()->click();
-        QVERIFY(boxes_.empty());
+        QVERIFY(recorder_->boxes.empty());
         QCOMPARE(dialog.table()->columnCount(), 4);
         QCOMPARE(dialog.table()->horizontalHeaderItem(0)->text(), U("时间"));
         QCOMPARE(dialog.table()->horizontalHeaderItem(3)->text(), U("事件"));
@@ -295,12 +294,12 @@ class FirmwareLogTest : public QObject {
         dialog.Query();
         const int rows = dialog.table()->rowCount();
         QVERIFY(rows >= 1);
-        answer_ = answer;
+        recorder_->answer = answer;
         dialog.clearButton()->click();
         QStringList shown;
-        for (const BoxRecord& b : boxes_) shown << b.text;
+        for (const BoxRecord& b : recorder_->boxes) shown << b.text;
         QCOMPARE(shown, messages);
-        QVERIFY(boxes_[0].kind == BoxKind::kQuestion);
+        QVERIFY(recorder_->boxes[0].kind == BoxKind::kQuestion);
         QCOMPARE(dialog.table()->rowCount(), cleared ? 0 : rows);
         QCOMPARE(logged_.device().UserLog().empty(), cleared);
         QCOMPARE(logged_.Received(msg::kLogClear), size_t(answer ? 1 : 0));
@@ -312,8 +311,8 @@ class FirmwareLogTest : public QObject {
         timing_.logTimeoutMs = 300;
         KLogDlg dialog(logged_.session(), timing_);
         dialog.Query();
-        QCOMPARE(boxes_.size(), size_t(1));
-        QCOMPARE(boxes_[0].text, U("通讯超时！"));
+        QCOMPARE(recorder_->boxes.size(), size_t(1));
+        QCOMPARE(recorder_->boxes[0].text, U("通讯超时！"));
         QCOMPARE(dialog.table()->rowCount(), 0);
     }
 
@@ -335,8 +334,7 @@ class FirmwareLogTest : public QObject {
     Timing timing_;
     test::LoggedInDevice logged_;
     std::unique_ptr<QTemporaryDir> dir_;
-    std::vector<BoxRecord> boxes_;
-    bool answer_ = true;
+    std::optional<test::BoxRecorder> recorder_;
 };
 
 QTEST_MAIN(FirmwareLogTest)

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "BoxRecorder.h"
 #include "cli/AdminCommandSupport.h"
 #include "cli/CtlOptions.h"
 #include "res/Strings.h"
@@ -31,18 +32,6 @@ struct Verdict {
     bool accepted = false;
     uint32_t address = 0;
     QString message;
-};
-
-// Records every message box and answers it.
-struct BoxRecorder {
-    BoxRecorder() {
-        MessageBox::SetInterceptor([this](const BoxRecord& r) {
-            boxes.push_back(r);
-            return true;
-        });
-    }
-    ~BoxRecorder() { MessageBox::SetInterceptor(nullptr); }
-    std::vector<BoxRecord> boxes;
 };
 
 Verdict ThroughCore(const QString& address, const QString& user, const QString& password) {
