@@ -31,9 +31,9 @@ std::string AddressOption(const Invocation& c, const char* name, const char* bla
     if (!v) return {};
     if (v->empty()) return blankMessage;
     uint32_t address;
-    if (!ParseAddress(*v, &address)) return res::kInvalidAddress;
+    if (!ParseAddress(*v, &address)) return res::kInvalidAddress.text();
     if (std::string(name) == "mask" && !rules::IsValidSubnetMask(address)) {
-        return res::kSubnetMaskInvalid;
+        return res::kSubnetMaskInvalid.text();
     }
     return {};
 }

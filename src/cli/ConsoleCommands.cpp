@@ -29,7 +29,7 @@ int RunLogin(const Invocation&, const CommandContext& x) {
 int RunTakeControl(const Invocation&, const CommandContext& x) {
     switch (x.console->TakeControlRight()) {
         case ControlRightResult::kGranted:
-            std::printf("%s\n", res::kControlRightGranted);
+            std::printf("%s\n", res::kControlRightGranted.text());
             return kExitOk;
         case ControlRightResult::kBusy:
             Fail(res::kControlRightBusy);

@@ -34,7 +34,7 @@ int RunFirmware(const Invocation& c, const CommandContext& x) {
     }
     const AdminOutcome o = upgrade.Wait();
     if (bar) std::fputc('\n', stderr);
-    if (o == AdminOutcome::kOk) std::printf("%s\n", res::kFirmwareSucceeded);
+    if (o == AdminOutcome::kOk) std::printf("%s\n", res::kFirmwareSucceeded.text());
     return ReportOutcome(o);
 }
 

@@ -40,7 +40,7 @@ int WithControlRight(const CommandContext& x, void (*send)(InputForwarder&, cons
     InputForwarder forwarder(x.session, x.info);
     send(forwarder, c);
     if (!x.session.IsControlOpen()) {
-        std::fprintf(stderr, "%s\n", res::kServerDisconnected);
+        std::fprintf(stderr, "%s\n", res::kServerDisconnected.text());
         return kExitFailed;
     }
     std::printf("sent\n");

@@ -63,7 +63,7 @@ void Print(const std::vector<login::LoginRecord>& records, const std::string& fo
 
 // The question of the clear, answered on standard input.
 bool Confirmed() {
-    std::fprintf(stderr, "%s [y/N] ", res::kClearLogQuestion);
+    std::fprintf(stderr, "%s [y/N] ", res::kClearLogQuestion.text());
     std::string answer;
     if (!std::getline(std::cin, answer)) return false;
     return answer == "y" || answer == "Y" || answer == "yes";

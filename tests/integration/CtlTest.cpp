@@ -81,7 +81,7 @@ TEST_F(CtlTest, FailuresExitWithTheirCodeAndTheDevicesMessage) {
 TEST_F(CtlTest, ConnectionFailureAndUsageErrors) {
     ProcessResult r = Ctl("login");  // no device listens
     EXPECT_EQ(r.exitCode, 4);
-    EXPECT_TRUE(Contains(r.err, res::kConnectFailed)) << r.err;
+    EXPECT_TRUE(Contains(r.err, res::kConnectFailed.text())) << r.err;
 
     const std::vector<std::vector<std::string>> usage = {
         {},
@@ -107,7 +107,7 @@ TEST_F(CtlTest, ConnectionFailureAndUsageErrors) {
     EXPECT_TRUE(Contains(r.err, "用户名长度应为4至16字符！")) << r.err;
     r = RunProcess(VANTELSORCTL_PATH,
                    {"--device", "1.2.3.999", "--user", "admin", "--password", "admin123", "login"});
-    EXPECT_TRUE(Contains(r.err, res::kInvalidAddress)) << r.err;
+    EXPECT_TRUE(Contains(r.err, res::kInvalidAddress.text())) << r.err;
 }
 
 // The device address is read as the login dialog reads it: the shorter dotted
@@ -144,7 +144,7 @@ TEST_F(CtlTest, TakeControlMovesTheRightOrReportsItBusy) {
 
     ProcessResult r = Ctl("take-control");
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_TRUE(Contains(r.out, res::kControlRightGranted)) << r.out;
+    EXPECT_TRUE(Contains(r.out, res::kControlRightGranted.text())) << r.out;
     // The previous holder was told (0xAF); the real client acknowledges it.
     holder.Exit();
 
@@ -153,7 +153,7 @@ TEST_F(CtlTest, TakeControlMovesTheRightOrReportsItBusy) {
     StartDevice();
     r = Ctl("take-control");
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_TRUE(Contains(r.err, res::kControlRightBusy)) << r.err;
+    EXPECT_TRUE(Contains(r.err, res::kControlRightBusy.text())) << r.err;
 }
 
 TEST_F(CtlTest, LockStateAndReboot) {
@@ -168,7 +168,7 @@ TEST_F(CtlTest, LockStateAndReboot) {
     StartDevice();
     r = Ctl("lock-state");
     EXPECT_EQ(r.exitCode, 3);
-    EXPECT_TRUE(Contains(r.err, res::kCommTimeout)) << r.err;
+    EXPECT_TRUE(Contains(r.err, res::kCommTimeout.text())) << r.err;
 
     device.reset();
     config.faults.silent.clear();

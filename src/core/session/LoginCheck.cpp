@@ -41,7 +41,7 @@ std::optional<uint32_t> ParseLoginAddress(std::string_view text) {
 LoginCheck CheckLoginInput(std::string_view address, std::string_view user,
                            std::string_view password) {
     const auto parsed = ParseLoginAddress(address);
-    if (!parsed) return Failed(LoginField::kAddress, res::kInvalidAddress);
+    if (!parsed) return Failed(LoginField::kAddress, res::kInvalidAddress.text());
     std::string m = LengthMessage(user, res::kUserNameEmpty, res::kUserNameLength, kLoginUserMin,
                                   kLoginUserMax);
     if (!m.empty()) return Failed(LoginField::kUserName, std::move(m));

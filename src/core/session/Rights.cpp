@@ -12,7 +12,7 @@ RightsVerdict RightsFor(uint16_t userType) {
 }
 
 const char* RightsMessage(RightsVerdict verdict) {
-    return verdict == RightsVerdict::kRefused ? res::kOrdinaryUserNoSettings : nullptr;
+    return verdict == RightsVerdict::kRefused ? res::kOrdinaryUserNoSettings.text() : nullptr;
 }
 
 }  // namespace vantelsor

@@ -36,6 +36,8 @@ constexpr const char* kKeyHeight = "HEIGHT";
 constexpr const char* kKeyMaximized = "MAXIMIZED";
 constexpr const char* kSectionCursor = "LOCAL_CURSOR";
 constexpr const char* kKeyCursorOn = "LOCAL_CURSORON";
+constexpr const char* kSectionLanguage = "LANGUAGE";
+constexpr const char* kKeyLanguage = "LANGUAGE";
 
 constexpr int kDefaultWidth = 800;
 constexpr int kDefaultHeight = 600;
@@ -263,6 +265,13 @@ int SettingsStore::GetLocalCursorOn() const {
 }
 void SettingsStore::SetLocalCursorOn(int value) {
     SetInt(path_, kSectionCursor, kKeyCursorOn, value);
+}
+
+std::string SettingsStore::GetLanguage() const {
+    return Read(path_).GetString(kSectionLanguage, kKeyLanguage, "");
+}
+void SettingsStore::SetLanguage(const std::string& code) {
+    Modify(path_, [&](IniFile& ini) { ini.SetString(kSectionLanguage, kKeyLanguage, code); });
 }
 
 }  // namespace vantelsor

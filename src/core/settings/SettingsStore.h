@@ -77,6 +77,9 @@ class SettingsStore {
     void SetMaximized(int value);
     int GetLocalCursorOn() const;
     void SetLocalCursorOn(int value);
+    // The interface language's code ("zh", "en"); empty when none was chosen.
+    std::string GetLanguage() const;
+    void SetLanguage(const std::string& code);
 
   private:
     std::string path_ = "config.ini";

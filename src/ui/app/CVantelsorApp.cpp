@@ -60,6 +60,7 @@ bool CVantelsorApp::InitInstance() {
 
     frame_ = std::make_unique<CMainFrame>(login_->session(), login_->info(), events_.get(),
                                           options_.timing);
+    frame_->SetSettings(settings_.get());
     events_->SetHandler([this](DeviceEvent event, uint32_t param) {
         if (!frame_) return;
         switch (event) {

@@ -1,6 +1,7 @@
 #include "ui/console/CMainFrame.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QBitmap>
 #include <QCloseEvent>
@@ -11,6 +12,7 @@
 #include <QToolBar>
 
 #include "res/Strings.h"
+#include "settings/SettingsStore.h"
 #include "ui/support/MessageBox.h"
 #include "ui/support/ReplyWait.h"
 #include "ui/support/Resources.h"
@@ -113,6 +115,7 @@ void CMainFrame::BuildMenus() {
     // The toolbar's own toggle is added once the toolbar exists.
 
     QMenu* help = menuBar()->addMenu(Text(res::kMenuHelp));
+    BuildLanguageMenu(help);
     AddCommand(help, "about", res::kMenuAbout, res::kPromptAbout, [v] { v->ShowAbout(); });
 
     // Ctrl+Alt+Down leaves the hidden-cursor mode; it has no menu item.
@@ -122,6 +125,27 @@ void CMainFrame::BuildMenus() {
     leave->setShortcutContext(Qt::WindowShortcut);
     connect(leave, &QAction::triggered, view_, &CVantelsorView::LeaveHiddenCursor);
     addAction(leave);
+}
+
+void CMainFrame::BuildLanguageMenu(QMenu* help) {
+    QMenu* languages = help->addMenu(Text(res::kMenuLanguage));
+    auto* group = new QActionGroup(this);
+    for (const auto& [language, name, objectName] :
+         {std::tuple{res::Language::kChinese, res::kLanguageChinese, "languageChinese"},
+          std::tuple{res::Language::kEnglish, res::kLanguageEnglish, "languageEnglish"}}) {
+        QAction* a = AddCommand(languages, objectName, name, nullptr,
+                                [this, chosen = language] { ChooseLanguage(chosen); });
+        a->setCheckable(true);
+        a->setChecked(language == res::CurrentLanguage());
+        group->addAction(a);
+    }
+}
+
+void CMainFrame::ChooseLanguage(res::Language language) {
+    // The texts are read in one language for the program's life: the choice
+    // is kept for the next start.
+    if (settings_) settings_->SetLanguage(res::LanguageCode(language));
+    MessageBox::Information(this, res::kLanguageAfterRestart);
 }
 
 void CMainFrame::BuildToolBar() {

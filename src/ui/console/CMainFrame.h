@@ -7,11 +7,16 @@
 #include <QMainWindow>
 #include <functional>
 
+#include "res/Strings.h"
 #include "session/SessionInfo.h"
 #include "ui/console/CVantelsorView.h"
 
 class QAction;
 class QToolBar;
+
+namespace vantelsor {
+class SettingsStore;
+}
 
 namespace vantelsor::ui {
 
@@ -40,6 +45,9 @@ class CMainFrame : public QMainWindow {
     void ToggleTopmost();
 
     bool restartOnClose() const { return restartOnClose_; }
+    // Where the Help menu's language choice is written; null writes nothing.
+    // It must outlive the frame.
+    void SetSettings(SettingsStore* settings) { settings_ = settings; }
     QAction* action(const char* name) const;
 
   protected:
@@ -53,10 +61,13 @@ class CMainFrame : public QMainWindow {
     void CloseWithoutAsking();
     // Closes the dialogs open over the window (a lost connection ends them all).
     void CloseDialogs();
+    void BuildLanguageMenu(QMenu* help);
+    void ChooseLanguage(res::Language language);
     QAction* AddCommand(QMenu* menu, const char* name, const char* text, const char* prompt,
                         std::function<void()> command);
 
     SessionInfo* info_;
+    SettingsStore* settings_ = nullptr;
     CVantelsorView* view_;
     QToolBar* toolBar_ = nullptr;
     QAction* topmostAction_ = nullptr;

@@ -12,11 +12,11 @@ namespace vantelsor::ui {
 KConnectingDlg::KConnectingDlg(std::function<bool()> connectFn, std::function<void()> abortFn,
                                QWidget* parent)
     : QDialog(parent), connect_(std::move(connectFn)), abort_(std::move(abortFn)) {
-    setWindowTitle(QString::fromUtf8(res::kConnectingTitle));
+    setWindowTitle(QString::fromUtf8(res::kConnectingTitle.text()));
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QString::fromUtf8(res::kConnectingText), this));
+    layout->addWidget(new QLabel(QString::fromUtf8(res::kConnectingText.text()), this));
     auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(QString::fromUtf8(res::kButtonCancel), QDialogButtonBox::RejectRole);
+    buttons->addButton(QString::fromUtf8(res::kButtonCancel.text()), QDialogButtonBox::RejectRole);
     connect(buttons, &QDialogButtonBox::rejected, this, &KConnectingDlg::Cancel);
     layout->addWidget(buttons);
 }

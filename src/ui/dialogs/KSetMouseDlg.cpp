@@ -10,9 +10,9 @@
 namespace vantelsor::ui {
 
 KSetMouseDlg::KSetMouseDlg(QWidget* parent) : QDialog(parent) {
-    setWindowTitle(QString::fromUtf8(res::kCursorTitle));
-    shown_ = new QRadioButton(QString::fromUtf8(res::kCursorShown), this);
-    hidden_ = new QRadioButton(QString::fromUtf8(res::kCursorHidden), this);
+    setWindowTitle(QString::fromUtf8(res::kCursorTitle.text()));
+    shown_ = new QRadioButton(QString::fromUtf8(res::kCursorShown.text()), this);
+    hidden_ = new QRadioButton(QString::fromUtf8(res::kCursorHidden.text()), this);
     shown_->setChecked(true);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(shown_);

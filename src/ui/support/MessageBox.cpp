@@ -48,16 +48,16 @@ QMessageBox::StandardButtons ButtonsOf(BoxKind kind) {
 QString MessageBox::CaptionOf(BoxKind kind) {
     switch (kind) {
         case BoxKind::kError:
-            return QString::fromUtf8(res::kCaptionError);
+            return QString::fromUtf8(res::kCaptionError.text());
         case BoxKind::kWarningQuestion:
         case BoxKind::kWarning:
-            return QString::fromUtf8(res::kCaptionWarning);
+            return QString::fromUtf8(res::kCaptionWarning.text());
         case BoxKind::kInformation:
         case BoxKind::kQuestion:
         case BoxKind::kConfirm:
             break;
     }
-    return QString::fromUtf8(res::kCaptionInfo);
+    return QString::fromUtf8(res::kCaptionInfo.text());
 }
 
 bool MessageBox::Show(QWidget* parent, BoxKind kind, const char* utf8Text) {

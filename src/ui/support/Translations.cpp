@@ -5,9 +5,13 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include "res/Strings.h"
+
 namespace vantelsor::ui {
 
 bool InstallQtTranslations(QCoreApplication* app) {
+    // Qt's texts are English already.
+    if (res::CurrentLanguage() == res::Language::kEnglish) return true;
     // Owned by the application, which keeps it for its lifetime.
     auto* translator = new QTranslator(app);
     const bool loaded =

@@ -169,7 +169,7 @@ class FrontEndRulesTest : public QObject {
         } else {
             // Allowed, or nothing: no box, and never the refusal's text.
             QVERIFY(boxes.boxes.empty());
-            QVERIFY(!ctlOutput.contains(QString::fromUtf8(res::kOrdinaryUserNoSettings)));
+            QVERIFY(!ctlOutput.contains(QString::fromUtf8(res::kOrdinaryUserNoSettings.text())));
             QCOMPARE(ctlOutput.isEmpty(), rule == RightsVerdict::kOpen);
         }
     }

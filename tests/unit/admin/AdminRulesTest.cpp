@@ -63,12 +63,12 @@ TEST(AdminRules, NetworkChecksInTheDialogsOrder) {
         std::string message;
     } cases[] = {
         {"all good", ok, ""},
-        {"MAC empty", {"", {}, {}, {}}, res::kMacEmpty},
-        {"MAC bad", {"00-1A", 1, 0xFFFFFF00, 1}, res::kCaptionError},
-        {"address blank", {ok.macText, {}, 0xFFFFFF00, 1}, res::kIpAddressEmpty},
-        {"mask blank", {ok.macText, 1, {}, 1}, res::kSubnetMaskEmpty},
-        {"mask with a gap", {ok.macText, 1, 0xFF00FF00, {}}, res::kSubnetMaskInvalid},
-        {"gateway blank", {ok.macText, 1, 0xFFFFFF00, {}}, res::kGatewayEmpty},
+        {"MAC empty", {"", {}, {}, {}}, res::kMacEmpty.text()},
+        {"MAC bad", {"00-1A", 1, 0xFFFFFF00, 1}, res::kCaptionError.text()},
+        {"address blank", {ok.macText, {}, 0xFFFFFF00, 1}, res::kIpAddressEmpty.text()},
+        {"mask blank", {ok.macText, 1, {}, 1}, res::kSubnetMaskEmpty.text()},
+        {"mask with a gap", {ok.macText, 1, 0xFF00FF00, {}}, res::kSubnetMaskInvalid.text()},
+        {"gateway blank", {ok.macText, 1, 0xFFFFFF00, {}}, res::kGatewayEmpty.text()},
         {"0.0.0.0 is not blank", {ok.macText, 0, 0xFFFFFF00, 0}, ""},
     };
     for (const auto& c : cases) {
@@ -84,23 +84,23 @@ TEST(AdminRules, AccountChecks) {
         const char* name;
         std::string message;
     } cases[] = {
-        {"", res::kUserNameEmpty},         {"abc", nameLength},
+        {"", res::kUserNameEmpty.text()},         {"abc", nameLength},
         {"abcdefghijklmnopq", nameLength}, {"abcd", ""},
         {"abcdefghijklmnop", ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(rules::CheckNewUser(c.name, "secret1", "secret1"), c.message);
-    EXPECT_EQ(rules::CheckNewUser("user1", "", ""), res::kPasswordEmpty);
+    EXPECT_EQ(rules::CheckNewUser("user1", "", ""), res::kPasswordEmpty.text());
     EXPECT_EQ(rules::CheckNewUser("user1", "12345", "12345"), passwordLength);
     EXPECT_EQ(rules::CheckNewUser("user1", "12345678901234567", "12345678901234567"),
               passwordLength);
-    EXPECT_EQ(rules::CheckNewUser("user1", "secret1", "Secret1"), res::kPasswordsDiffer);
+    EXPECT_EQ(rules::CheckNewUser("user1", "secret1", "Secret1"), res::kPasswordsDiffer.text());
     // The old password is checked only when it is asked for, and before the new one.
     EXPECT_EQ(rules::CheckEditUser("user1", false, "", "secret1", "secret1"), "");
-    EXPECT_EQ(rules::CheckEditUser("user1", true, "", "", ""), res::kPasswordEmpty);
+    EXPECT_EQ(rules::CheckEditUser("user1", true, "", "", ""), res::kPasswordEmpty.text());
     EXPECT_EQ(rules::CheckEditUser("user1", true, "old", "secret1", "secret1"), passwordLength);
     EXPECT_EQ(rules::CheckEditUser("user1", true, "oldpass", "secret1", "secret2"),
-              res::kPasswordsDiffer);
+              res::kPasswordsDiffer.text());
 }
 
 TEST(AdminRules, RangesOfTheSettings) {
@@ -127,7 +127,7 @@ TEST(AdminRules, RangesOfTheSettings) {
     EXPECT_EQ(rules::FrameRateChoice(30), 5);
     EXPECT_TRUE(rules::IsFrameRateChoice(15));
     EXPECT_FALSE(rules::IsFrameRateChoice(12));
-    EXPECT_EQ(rules::Format(res::kBitRateLabel, rules::kMinBitRate, rules::kMaxBitRate),
+    EXPECT_EQ(rules::Format(res::kBitRateLabel.text(), rules::kMinBitRate, rules::kMaxBitRate),
               "码率 (10~2048)");
 }
 

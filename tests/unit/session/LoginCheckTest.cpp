@@ -58,8 +58,8 @@ TEST(LoginCheckTest, LengthsAreCountedInCharactersInTheDialogsOrder) {
     };
     const Case cases[] = {
         {"all good", good, "admin", "admin123", LoginField::kNone, ""},
-        {"bad address first", "x", "", "", LoginField::kAddress, res::kInvalidAddress},
-        {"empty user before password", good, "", "", LoginField::kUserName, res::kUserNameEmpty},
+        {"bad address first", "x", "", "", LoginField::kAddress, res::kInvalidAddress.text()},
+        {"empty user before password", good, "", "", LoginField::kUserName, res::kUserNameEmpty.text()},
         {"user 3", good, "abc", "admin123", LoginField::kUserName, userLength},
         {"user 4", good, "abcd", "admin123", LoginField::kNone, ""},
         {"user 16", good, std::string(16, 'u'), "admin123", LoginField::kNone, ""},
@@ -71,7 +71,7 @@ TEST(LoginCheckTest, LengthsAreCountedInCharactersInTheDialogsOrder) {
          LoginField::kNone, ""},
         {"user of 3 wide characters", good, "用户名", "admin123", LoginField::kUserName,
          userLength},
-        {"empty password", good, "admin", "", LoginField::kPassword, res::kPasswordEmpty},
+        {"empty password", good, "admin", "", LoginField::kPassword, res::kPasswordEmpty.text()},
         {"password 5", good, "admin", "12345", LoginField::kPassword, passwordLength},
         {"password 6", good, "admin", "123456", LoginField::kNone, ""},
         {"password 16", good, "admin", std::string(16, 'p'), LoginField::kNone, ""},
