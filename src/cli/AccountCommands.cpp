@@ -6,6 +6,7 @@
 #include "admin/UserAccounts.h"
 #include "cli/AdminCommandSupport.h"
 #include "cli/CommandRuns.h"
+#include "cli/JsonOutput.h"
 
 namespace vantelsor::ctl {
 namespace {
@@ -20,7 +21,17 @@ std::optional<size_t> FindAccount(const UserAccounts& accounts, const std::strin
     return std::nullopt;
 }
 
-int List(const UserAccounts& accounts) {
+int List(const UserAccounts& accounts, bool json) {
+    if (json) {
+        JsonObject list = JsonObject::array();
+        for (const users::UserRecord& r : accounts.records()) {
+            list.push_back({{"name", r.NameText()},
+                            {"type", users::UserTypeText(r.userType)},
+                            {"administrator", r.userType != users::kOrdinaryUser}});
+        }
+        PrintJson({{"users", list}});
+        return kExitOk;
+    }
     for (const users::UserRecord& r : accounts.records()) {
         std::printf("%-16s  %s\n", r.NameText().c_str(), users::UserTypeText(r.userType));
     }
@@ -57,7 +68,7 @@ int RunUsers(const Invocation& c, const CommandContext& x) {
     if (int r = ReportOutcome(accounts.ReadList(), "the device's account list cannot be read")) {
         return r;
     }
-    if (c.action == "list") return List(accounts);
+    if (c.action == "list") return List(accounts, c.json);
     const auto index = FindAccount(accounts, c.values[0]);
     if (!index) return kExitFailed;
     if (c.action == "edit") return Edit(c, accounts, *index);

@@ -3,6 +3,7 @@
 
 #include "cli/CommandRuns.h"
 #include "cli/CtlOptions.h"
+#include "cli/JsonOutput.h"
 #include "res/Strings.h"
 #include "session/ConsoleLink.h"
 #include "session/SessionInfo.h"
@@ -51,13 +52,18 @@ int RunReboot(const Invocation&, const CommandContext& x) {
     return kExitOk;
 }
 
-int RunLockState(const Invocation&, const CommandContext& x) {
+int RunLockState(const Invocation& c, const CommandContext& x) {
     const auto leds = x.console->QueryLockState();
     if (!leds) {
         Fail(res::kCommTimeout);
         return kExitTimeout;
     }
-    auto onOff = [&](int bit) { return (*leds >> bit) & 1 ? "on" : "off"; };
+    auto on = [&](int bit) { return ((*leds >> bit) & 1) != 0; };
+    if (c.json) {
+        PrintJson({{"num_lock", on(0)}, {"caps_lock", on(1)}, {"scroll_lock", on(2)}});
+        return kExitOk;
+    }
+    auto onOff = [&](int bit) { return on(bit) ? "on" : "off"; };
     std::printf("NumLock %s, CapsLock %s, ScrollLock %s\n", onOff(0), onOff(1), onOff(2));
     return kExitOk;
 }

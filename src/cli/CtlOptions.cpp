@@ -72,7 +72,9 @@ bool SplitCommandLine(int argc, const char* const* argv, CtlOptions* out, Given*
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         const bool dashed = arg.size() > 1 && arg[0] == '-';
-        if (IsConnectionOption(arg)) {
+        if (arg == "--json") {
+            out->invocation.json = true;
+        } else if (IsConnectionOption(arg)) {
             if (i + 1 >= argc) {
                 *error = std::string(arg) + " needs a value";
                 return false;
@@ -94,6 +96,22 @@ bool SplitCommandLine(int argc, const char* const* argv, CtlOptions* out, Given*
     return true;
 }
 
+// --json is for the reads; for the log it is --format json.
+std::string CheckJson(const CtlCommand& command, Invocation* c) {
+    const CommandForm* form = FindForm(command, c->action);
+    if (!form || !form->readsJson) {
+        return "--json is for info, users list, network get, video get, sleep get, log and "
+               "lock-state";
+    }
+    if (command.name == std::string_view("log")) {
+        if (c->Option("format").value_or("json") != "json") {
+            return "--json and --format " + c->format + " contradict each other";
+        }
+        c->format = "json";
+    }
+    return {};
+}
+
 // Finds the command in the table and checks its words against its forms.
 bool ParseCommand(const std::string& name, CtlOptions* out, std::string* error) {
     out->command = FindCommand(name);
@@ -103,6 +121,7 @@ bool ParseCommand(const std::string& name, CtlOptions* out, std::string* error) 
     }
     out->invocation.command = name;
     *error = out->command->parse(*out->command, out->arguments, &out->invocation);
+    if (error->empty() && out->invocation.json) *error = CheckJson(*out->command, &out->invocation);
     return error->empty();
 }
 
@@ -120,10 +139,12 @@ bool CheckLogin(CtlOptions* out, std::string* error) {
 std::string BuildUsage() {
     std::string text =
         "usage: vantelsorctl --device ADDR --user NAME --password PASS\n"
-        "                    [--encrypt none|all|keyboard|mouse] [--reply-timeout MS] COMMAND\n"
+        "                    [--encrypt none|all|keyboard|mouse] [--reply-timeout MS] [--json]\n"
+        "                    COMMAND\n"
         "commands:\n";
     for (const CtlCommand& c : Commands()) text += c.usage;
     return text +
+           "--json prints a read's values as JSON (the fields are in the README)\n"
            "exit codes: 0 ok, 1 refused or failed, 2 usage, 3 no reply in time,\n"
            "            4 connection failed, 5 protocol version mismatch\n";
 }

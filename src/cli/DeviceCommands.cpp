@@ -9,10 +9,20 @@
 #include "admin/VideoSettings.h"
 #include "cli/AdminCommandSupport.h"
 #include "cli/CommandRuns.h"
+#include "cli/JsonOutput.h"
 #include "net/AddressText.h"
 
 namespace vantelsor::ctl {
 namespace {
+
+void PrintNetworkJson(const network::NetworkConfig& n) {
+    PrintJson({{"mac", rules::FormatMac(n.mac)},
+               {"ip", AddressText(n.ipAddress)},
+               {"mask", AddressText(n.subnetMask)},
+               {"gateway", AddressText(n.gateway)},
+               {"tcp_port", n.tcpPort},
+               {"udp_port", n.udpPort}});
+}
 
 void PrintNetwork(const network::NetworkConfig& n) {
     std::printf(
@@ -39,6 +49,10 @@ int RunInfo(const Invocation& c, const CommandContext& x) {
     if (int r = ReportOutcome(info.Read(&texts), "the device refused to tell its identity")) {
         return r;
     }
+    if (c.action.empty() && c.json) {
+        PrintJson({{"uid", texts.uidText}, {"name", texts.name}, {"firmware", texts.version}});
+        return kExitOk;
+    }
     if (c.action.empty()) {
         std::printf("UID       %s\nname      %s\nfirmware  %s\n", texts.uidText.c_str(),
                     texts.name.c_str(), texts.version.c_str());
@@ -54,7 +68,7 @@ int RunNetwork(const Invocation& c, const CommandContext& x) {
     if (int r = ReportOutcome(net.Read())) return r;
     const network::NetworkConfig read = net.config();
     if (c.action == "get") {
-        PrintNetwork(read);
+        c.json ? PrintNetworkJson(read) : PrintNetwork(read);
         return kExitOk;
     }
     // Read, change what is given, check as the dialog does, write.
@@ -80,6 +94,10 @@ int RunVideo(const Invocation& c, const CommandContext& x) {
     VideoSettings video(x.session, x.timing);
     VideoRate rate;
     if (int r = ReportOutcome(video.Read(&rate))) return r;
+    if (c.action == "get" && c.json) {
+        PrintJson({{"fps", rate.frameRate}, {"bitrate", rate.bitRate}});
+        return kExitOk;
+    }
     if (c.action == "get") {
         std::printf("frame rate  %u fps\nbit rate    %u\n", unsigned{rate.frameRate},
                     unsigned{rate.bitRate});
@@ -101,7 +119,11 @@ int RunSleep(const Invocation& c, const CommandContext& x) {
     if (c.action == "get") {
         int minutes = 0;
         if (int r = ReportOutcome(sleep.Read(&minutes))) return r;
-        std::printf("%d minutes%s\n", minutes, minutes == 0 ? " (never sleeps)" : "");
+        if (c.json) {
+            PrintJson({{"minutes", minutes}});
+        } else {
+            std::printf("%d minutes%s\n", minutes, minutes == 0 ? " (never sleeps)" : "");
+        }
         return kExitOk;
     }
     const int minutes = std::atoi(c.values[0].c_str());
