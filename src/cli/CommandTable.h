@@ -23,6 +23,7 @@ enum FormFlags : unsigned {
     kTakesYes = 1,       // takes --yes
     kNeedsAnOption = 2,  // is refused without one of its options
     kReadsJson = 4,      // a read that prints its values as one JSON object with --json
+    kForMany = 8,        // runs on each device of --devices
 };
 
 // One accepted form of a command: its action word, how many values follow it,
@@ -35,7 +36,8 @@ struct CommandForm {
           options(std::move(optionNames)),
           takesYes(flags & kTakesYes),
           needsAnOption(flags & kNeedsAnOption),
-          readsJson(flags & kReadsJson) {}
+          readsJson(flags & kReadsJson),
+          forMany(flags & kForMany) {}
 
     const char* action;                // "" for the form without an action word
     size_t values;                     // positional values after the action
@@ -43,6 +45,7 @@ struct CommandForm {
     bool takesYes;
     bool needsAnOption;
     bool readsJson;
+    bool forMany;
 };
 
 struct CtlCommand;
