@@ -94,6 +94,20 @@ int RunLoggedIn(const DeviceRunSetup& s, const Invocation& c, LoginSequence& log
 
 }  // namespace
 
+DeviceRunSetup SetupFor(const CtlOptions& o, uint32_t address, const std::string& user) {
+    DeviceRunSetup s;
+    s.command = o.command;
+    s.address = address;
+    s.user = user;
+    s.password = o.password;
+    s.encryptionFlags = o.encryptionFlags;
+    s.timing.replyTimeoutMs = o.replyTimeoutMs;
+    // The log is given twice the reply time-out, as 40 s is to 20 s.
+    s.timing.logTimeoutMs = o.replyTimeoutMs * 2;
+    s.connectTimeoutMs = o.connectTimeoutMs;
+    return s;
+}
+
 int RunOnDevice(const DeviceRunSetup& s, const Invocation& c, std::FILE* out, std::FILE* err) {
     ErrorSink sink(err);
     LoginSequence login(nullptr, s.timing);

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 
+#include "cli/CtlOptions.h"
 #include "cli/Invocation.h"
 #include "session/Timing.h"
 
@@ -24,6 +25,9 @@ struct DeviceRunSetup {
     Timing timing;
     uint32_t connectTimeoutMs = 5000;
 };
+
+// The setup of the run's command on one device of `o` as `user`.
+DeviceRunSetup SetupFor(const CtlOptions& o, uint32_t address, const std::string& user);
 
 // Blocks until the command is done; returns its exit code (ExitCode). The
 // command's output goes to `out`, the system's messages to `err`; device

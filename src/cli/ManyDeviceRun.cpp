@@ -80,26 +80,14 @@ class ManyDeviceRun {
             r.exit = kExitFailed;
             r.err = "no memory for the device's output";
         } else {
-            r.exit = RunOnDevice(Setup(i), InvocationFor(r.address), out.file(), err.file());
+            r.exit = RunOnDevice(SetupFor(o_, r.address, o_.targets[i].user),
+                                 InvocationFor(r.address), out.file(), err.file());
             r.out = out.Text();
             r.err = err.Text();
         }
         r.ran = true;
         r.ms = SecondsSince(start) * 1000;
         ShowProgress();
-    }
-
-    DeviceRunSetup Setup(size_t i) const {
-        DeviceRunSetup s;
-        s.command = o_.command;
-        s.address = o_.targets[i].address;
-        s.user = o_.targets[i].user;
-        s.password = o_.password;
-        s.encryptionFlags = o_.encryptionFlags;
-        s.timing.replyTimeoutMs = o_.replyTimeoutMs;
-        s.timing.logTimeoutMs = o_.replyTimeoutMs * 2;
-        s.connectTimeoutMs = o_.connectTimeoutMs;
-        return s;
     }
 
     // The reads print JSON for a JSON run; a screenshot goes to the device's own file.

@@ -23,17 +23,7 @@ int Run(CtlOptions& o) {
         }
     }
     if (o.many()) return RunManyDevices(o);
-    DeviceRunSetup setup;
-    setup.command = o.command;
-    setup.address = o.deviceAddress;
-    setup.user = o.user;
-    setup.password = o.password;
-    setup.encryptionFlags = o.encryptionFlags;
-    setup.timing.replyTimeoutMs = o.replyTimeoutMs;
-    // The log is given twice the reply time-out, as 40 s is to 20 s.
-    setup.timing.logTimeoutMs = o.replyTimeoutMs * 2;
-    setup.connectTimeoutMs = o.connectTimeoutMs;
-    return RunOnDevice(setup, o.invocation, stdout, stderr);
+    return RunOnDevice(SetupFor(o, o.deviceAddress, o.user), o.invocation, stdout, stderr);
 }
 
 }  // namespace

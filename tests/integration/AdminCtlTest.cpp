@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "FirmwareImage.h"
 #include "RunProcess.h"
 #include "ScratchFolder.h"
 #include "SimFixture.h"
@@ -342,14 +342,8 @@ TEST_F(AdminCtlTest, OrdinaryUserSetsNothing) {
 TEST_F(AdminCtlTest, FirmwareUpgradeAndItsFailures) {
     ScratchFolder folder;
     const std::string path = folder.File("image.bin");
-    std::vector<uint8_t> image(10000, 0x42);
-    image[0] = 0xFC;
-    image[4] = 10000 & 0xFF;
-    image[5] = 10000 >> 8;
-    image[6] = image[7] = 0;
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(image.data()),
-               static_cast<std::streamsize>(image.size()));
+    std::vector<uint8_t> image = FirmwareImage();
+    WriteBytes(path, image);
     StartDevice();
     ProcessResult r = Ctl({"firmware", path});
     ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -373,9 +367,7 @@ TEST_F(AdminCtlTest, FirmwareUpgradeAndItsFailures) {
     EXPECT_TRUE(Contains(r.err, "通讯超时！")) << r.err;
 
     image[4] = 0x11;  // the size field no longer matches
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(image.data()),
-               static_cast<std::streamsize>(image.size()));
+    WriteBytes(path, image);
     r = Ctl({"firmware", path});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(Contains(r.err, "固件文件错误！")) << r.err;

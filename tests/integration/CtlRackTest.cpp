@@ -12,6 +12,7 @@
 #include <tuple>
 #include <vector>
 
+#include "FirmwareImage.h"
 #include "RunProcess.h"
 #include "ScratchFolder.h"
 #include "SimRack.h"
@@ -63,26 +64,25 @@ class CtlRackTest : public ::testing::Test {
 
     std::string WriteFirmware() const {
         const std::string path = folder.File("image.bin");
-        image.assign(10000, 0x42);
-        image[0] = 0xFC;
-        image[4] = 10000 & 0xFF;
-        image[5] = 10000 >> 8;
-        image[6] = image[7] = 0;
-        std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(image.data()),
-                   static_cast<std::streamsize>(image.size()));
+        WriteBytes(path, image);
         return path;
     }
 
     SimRack rack;
     ScratchFolder folder;
-    mutable std::vector<uint8_t> image;
+    const std::vector<uint8_t> image = FirmwareImage();
 };
 
 // Every command that makes sense for many devices, on 64 of them: each device
 // succeeds, in its own JSON line, and each device's state shows the change.
 TEST_F(CtlRackTest, EveryCommandOnSixtyFourDevices) {
-    ASSERT_TRUE(rack.Start(kRackSize));
+    // Small screens: 16 devices encode their first pictures at once for the
+    // screenshot, and a full-size key frame each under a sanitizer on a busy
+    // machine can take longer than the reply time-out.
+    ASSERT_TRUE(rack.Start(kRackSize, [](size_t, sim::SimConfig* c) {
+        c->screenWidth = 320;
+        c->screenHeight = 240;
+    }));
     const std::string shot = folder.File("shot-{addr}.png");
     const std::vector<std::vector<std::string>> commands = {
         {"login"},
