@@ -13,8 +13,8 @@
 
 namespace vantelsor::ctl {
 
-inline void PrintError(const std::string& message) {
-    std::fprintf(stderr, "%s\n", message.c_str());
+inline void PrintError(std::FILE* err, const std::string& message) {
+    std::fprintf(err, "%s\n", message.c_str());
 }
 
 // The outcome's message; `fallback` (or a plain description) when it has none.
@@ -24,11 +24,11 @@ inline std::string OutcomeText(AdminOutcome outcome, const char* fallback = null
     return fallback ? fallback : "the device did not do it";
 }
 
-// Prints the outcome's message (or `fallback` when it has none) on stderr and
+// Prints the outcome's message (or `fallback` when it has none) on `err` and
 // gives its exit code; kOk prints nothing and gives kExitOk.
-inline int ReportOutcome(AdminOutcome outcome, const char* fallback = nullptr) {
+inline int ReportOutcome(std::FILE* err, AdminOutcome outcome, const char* fallback = nullptr) {
     if (outcome == AdminOutcome::kOk) return kExitOk;
-    PrintError(OutcomeText(outcome, fallback));
+    PrintError(err, OutcomeText(outcome, fallback));
     return outcome == AdminOutcome::kTimeout ? kExitTimeout : kExitFailed;
 }
 

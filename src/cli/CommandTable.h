@@ -22,6 +22,8 @@ namespace vantelsor::ctl {
 enum FormFlags : unsigned {
     kTakesYes = 1,       // takes --yes
     kNeedsAnOption = 2,  // is refused without one of its options
+    kReadsJson = 4,      // a read that prints its values as one JSON object with --json
+    kForMany = 8,        // runs on each device of --devices
 };
 
 // One accepted form of a command: its action word, how many values follow it,
@@ -33,13 +35,17 @@ struct CommandForm {
           values(valueCount),
           options(std::move(optionNames)),
           takesYes(flags & kTakesYes),
-          needsAnOption(flags & kNeedsAnOption) {}
+          needsAnOption(flags & kNeedsAnOption),
+          readsJson(flags & kReadsJson),
+          forMany(flags & kForMany) {}
 
     const char* action;                // "" for the form without an action word
     size_t values;                     // positional values after the action
     std::vector<std::string> options;  // options with a value, names without the dashes
     bool takesYes;
     bool needsAnOption;
+    bool readsJson;
+    bool forMany;
 };
 
 struct CtlCommand;

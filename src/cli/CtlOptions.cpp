@@ -2,22 +2,35 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <sstream>
 #include <string_view>
 
 #include "cli/CommandTable.h"
+#include "net/AddressText.h"
 #include "session/LoginCheck.h"
+#include "settings/SettingsPath.h"
+#include "settings/SettingsStore.h"
 
 namespace vantelsor::ctl {
 namespace {
 
-// Which of the required connection options were given.
+// What the connection options gave, before they are checked together.
 struct Given {
-    bool device = false, user = false, password = false;
+    bool device = false, user = false;
+    std::optional<std::string> password, passwordFile, devices, settings;
 };
+
+bool IsFlag(std::string_view arg) {
+    return arg == "--json" || arg == "--keep-going";
+}
 
 bool IsConnectionOption(std::string_view arg) {
     return arg == "--device" || arg == "--user" || arg == "--password" || arg == "--encrypt" ||
-           arg == "--reply-timeout";
+           arg == "--reply-timeout" || arg == "--devices" || arg == "--settings" ||
+           arg == "--password-file" || arg == "--jobs" || arg == "--connect-timeout" ||
+           arg == "--wave";
 }
 
 bool ParseEncryption(std::string_view v, int32_t* flags) {
@@ -34,13 +47,32 @@ bool ParseEncryption(std::string_view v, int32_t* flags) {
     return true;
 }
 
-bool ParseTimeout(const char* v, uint32_t* ms) {
+// A whole number from 1 to `max`.
+template <typename T>
+bool ParseCount(const char* v, unsigned long max, T* n) {
     char* end = nullptr;
     errno = 0;
-    const unsigned long n = std::strtoul(v, &end, 10);
-    if (errno || end == v || *end || n == 0 || n > 3600000 || v[0] == '-') return false;
-    *ms = static_cast<uint32_t>(n);
+    const unsigned long value = std::strtoul(v, &end, 10);
+    if (errno || end == v || *end || value == 0 || value > max || v[0] == '-') return false;
+    *n = static_cast<T>(value);
     return true;
+}
+
+// The options with a number: the error, or empty.
+std::string TakeNumber(std::string_view name, const char* value, CtlOptions* out) {
+    if (name == "--reply-timeout" && !ParseCount(value, 3600000, &out->replyTimeoutMs)) {
+        return "--reply-timeout takes milliseconds, 1 to 3600000";
+    }
+    if (name == "--connect-timeout" && !ParseCount(value, 3600000, &out->connectTimeoutMs)) {
+        return "--connect-timeout takes milliseconds, 1 to 3600000";
+    }
+    if (name == "--jobs" && !ParseCount(value, kMaxJobs, &out->jobs)) {
+        return "--jobs takes a number from 1 to " + std::to_string(kMaxJobs);
+    }
+    if (name == "--wave" && !ParseCount(value, kMaxDevices, &out->wave)) {
+        return "--wave takes a number from 1 to " + std::to_string(kMaxDevices);
+    }
+    return {};
 }
 
 // Takes the value of one connection option.
@@ -53,16 +85,19 @@ bool TakeConnectionOption(std::string_view name, const char* value, CtlOptions* 
         out->user = value;
         given->user = true;
     } else if (name == "--password") {
-        out->password = value;
-        given->password = true;
+        given->password = value;
+    } else if (name == "--password-file") {
+        given->passwordFile = value;
+    } else if (name == "--devices") {
+        given->devices = value;
+    } else if (name == "--settings") {
+        given->settings = value;
     } else if (name == "--encrypt" && !ParseEncryption(value, &out->encryptionFlags)) {
         *error = "--encrypt takes none, all, keyboard or mouse";
-        return false;
-    } else if (name == "--reply-timeout" && !ParseTimeout(value, &out->replyTimeoutMs)) {
-        *error = "--reply-timeout takes milliseconds, 1 to 3600000";
-        return false;
+    } else {
+        *error = TakeNumber(name, value, out);
     }
-    return true;
+    return error->empty();
 }
 
 // Splits argv into the connection options (taken wherever they stand), the
@@ -72,7 +107,9 @@ bool SplitCommandLine(int argc, const char* const* argv, CtlOptions* out, Given*
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         const bool dashed = arg.size() > 1 && arg[0] == '-';
-        if (IsConnectionOption(arg)) {
+        if (IsFlag(arg)) {
+            (arg == "--json" ? out->invocation.json : out->keepGoing) = true;
+        } else if (IsConnectionOption(arg)) {
             if (i + 1 >= argc) {
                 *error = std::string(arg) + " needs a value";
                 return false;
@@ -94,6 +131,22 @@ bool SplitCommandLine(int argc, const char* const* argv, CtlOptions* out, Given*
     return true;
 }
 
+// --json is for the reads; for the log it is --format json.
+std::string CheckJson(const CtlCommand& command, Invocation* c) {
+    const CommandForm* form = FindForm(command, c->action);
+    if (!form || !form->readsJson) {
+        return "--json is for info, users list, network get, video get, sleep get, log and "
+               "lock-state";
+    }
+    if (command.name == std::string_view("log")) {
+        if (c->Option("format").value_or("json") != "json") {
+            return "--json and --format " + c->format + " contradict each other";
+        }
+        c->format = "json";
+    }
+    return {};
+}
+
 // Finds the command in the table and checks its words against its forms.
 bool ParseCommand(const std::string& name, CtlOptions* out, std::string* error) {
     out->command = FindCommand(name);
@@ -104,6 +157,35 @@ bool ParseCommand(const std::string& name, CtlOptions* out, std::string* error) 
     out->invocation.command = name;
     *error = out->command->parse(*out->command, out->arguments, &out->invocation);
     return error->empty();
+}
+
+std::optional<std::string> ReadText(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return std::nullopt;
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// The password from the option, its file or the environment, kept out of the process list.
+bool TakePassword(const Given& given, CtlOptions* out, std::string* error) {
+    PasswordSources sources;
+    sources.option = given.password;
+    sources.file = given.passwordFile;
+    if (given.passwordFile) sources.fileText = ReadText(*given.passwordFile);
+    if (const char* v = std::getenv("VANTELSOR_PASSWORD")) sources.environment = v;
+    *error = ResolvePassword(sources, &out->password);
+    return error->empty();
+}
+
+// The device book of --settings, or of the config.ini the client finds.
+std::optional<std::vector<DeviceEntry>> ReadBook(const std::optional<std::string>& settings) {
+    SettingsStore store;
+    store.SetFilePath(settings ? *settings : DefaultSettingsPath());
+    if (settings && !ReadText(*settings)) return std::nullopt;
+    std::vector<DeviceEntry> book;
+    store.LoadDeviceBook(&book);
+    return book;
 }
 
 // The login dialog's checks, from the core, so both front ends refuse the same input.
@@ -117,15 +199,90 @@ bool CheckLogin(CtlOptions* out, std::string* error) {
     return true;
 }
 
+// Every device of the list with the user it logs in as, checked as one login would be.
+bool CheckTargets(const Given& given, CtlOptions* out, std::string* error) {
+    for (DeviceTarget& t : out->targets) {
+        if (t.user.empty() && !given.user) {
+            *error = "--user is needed: the list names no user for " + AddressText(t.address);
+            return false;
+        }
+        if (t.user.empty()) t.user = out->user;
+        const LoginCheck check = CheckLoginInput(AddressText(t.address), t.user, out->password);
+        if (!check.ok()) {
+            *error = AddressText(t.address) + ": " + check.message;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ReadTargets(const Given& given, CtlOptions* out, std::string* error) {
+    const DeviceListInput input{ReadText, [&given] { return ReadBook(given.settings); }};
+    *error = ParseDeviceList(*given.devices, input, &out->targets);
+    return error->empty() && CheckTargets(given, out, error);
+}
+
+// What a many-device run can do: the same command on each, its output told apart.
+std::string CheckManyForm(const CtlOptions& o) {
+    const CommandForm* form = FindForm(*o.command, o.invocation.action);
+    if (!form || !form->forMany) return "this command is for one --device at a time";
+    const Invocation& c = o.invocation;
+    if (c.command == "log" && c.action == "clear" && !c.yes) {
+        return "log clear on many devices needs --yes";
+    }
+    if (c.command == "screenshot" && c.values[0].find("{addr}") == std::string::npos) {
+        return "screenshot on many devices needs {addr} in the file name";
+    }
+    const bool waves = c.command == "firmware" || c.command == "reboot";
+    if (o.wave && !waves) return "--wave is for firmware and reboot";
+    if (o.keepGoing && !o.wave) return "--keep-going goes with --wave";
+    return {};
+}
+
+// Checks the connection options together: one device or a list, and the login input.
+bool CheckConnection(const Given& given, CtlOptions* out, std::string* error) {
+    if (given.device == given.devices.has_value()) {
+        *error = "give --device or --devices, one of them";
+        return false;
+    }
+    if (!TakePassword(given, out, error)) return false;
+    if (given.devices) {
+        if (!ReadTargets(given, out, error)) return false;
+        *error = CheckManyForm(*out);
+        return error->empty();
+    }
+    if (out->wave || out->keepGoing || given.settings) {
+        *error = "--wave, --keep-going and --settings go with --devices";
+        return false;
+    }
+    if (out->invocation.json && !(*error = CheckJson(*out->command, &out->invocation)).empty()) {
+        return false;
+    }
+    if (!given.user) {
+        *error = "--user is required";
+        return false;
+    }
+    return CheckLogin(out, error);
+}
+
 std::string BuildUsage() {
     std::string text =
         "usage: vantelsorctl --device ADDR --user NAME --password PASS\n"
-        "                    [--encrypt none|all|keyboard|mouse] [--reply-timeout MS] COMMAND\n"
+        "                    [--encrypt none|all|keyboard|mouse] [--reply-timeout MS]\n"
+        "                    [--connect-timeout MS] [--json] COMMAND\n"
+        "       vantelsorctl --devices LIST [--user NAME] [--settings FILE] [--jobs N]\n"
+        "                    [--wave N [--keep-going]] ... COMMAND\n"
+        "  LIST: addresses and ranges (192.0.2.10-40) separated by commas, @FILE (an\n"
+        "  address or range a line, a user name after it, # comments) or @book (the\n"
+        "  device book of config.ini or of --settings FILE). The password: --password,\n"
+        "  --password-file FILE or the environment variable VANTELSOR_PASSWORD.\n"
         "commands:\n";
     for (const CtlCommand& c : Commands()) text += c.usage;
     return text +
+           "--json prints a read's values as JSON; with --devices one object per device\n"
            "exit codes: 0 ok, 1 refused or failed, 2 usage, 3 no reply in time,\n"
-           "            4 connection failed, 5 protocol version mismatch\n";
+           "            4 connection failed, 5 protocol version mismatch;\n"
+           "            with --devices 0 when every device succeeded, else 1 (or 2)\n";
 }
 
 }  // namespace
@@ -138,13 +295,10 @@ const std::string& Usage() {
 bool ParseOptions(int argc, const char* const* argv, CtlOptions* out, std::string* error) {
     Given given;
     std::string command;
+    error->clear();
     if (!SplitCommandLine(argc, argv, out, &given, &command, error)) return false;
     if (!ParseCommand(command, out, error)) return false;
-    if (!given.device || !given.user || !given.password) {
-        *error = "--device, --user and --password are required";
-        return false;
-    }
-    return CheckLogin(out, error);
+    return CheckConnection(given, out, error);
 }
 
 }  // namespace vantelsor::ctl

@@ -6,11 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "cli/DeviceList.h"
 #include "cli/Invocation.h"
 
 namespace vantelsor::ctl {
 
 struct CtlCommand;
+
+// No run has more devices at a time than this.
+inline constexpr unsigned kMaxJobs = 256;
 
 // Exit codes, for scripts.
 enum ExitCode : int {
@@ -29,9 +33,17 @@ struct CtlOptions {
     std::string password;
     int32_t encryptionFlags = 0;
     uint32_t replyTimeoutMs = 20000;
+    uint32_t connectTimeoutMs = 5000;
+    // A many-device run (--devices): its devices, each with the user it logs in as.
+    std::vector<DeviceTarget> targets;
+    unsigned jobs = 16;                   // devices at a time
+    unsigned wave = 0;                    // firmware and reboot: devices per wave; 0 is no waves
+    bool keepGoing = false;               // go on past a wave with a failure
     std::vector<std::string> arguments;   // the words after the command, options included
     const CtlCommand* command = nullptr;  // its entry in the command table
     Invocation invocation;                // the command's words, checked against its forms
+
+    bool many() const { return !targets.empty(); }
 };
 
 // Parses argv: the connection's options, the command and its words (checked

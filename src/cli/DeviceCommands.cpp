@@ -9,13 +9,24 @@
 #include "admin/VideoSettings.h"
 #include "cli/AdminCommandSupport.h"
 #include "cli/CommandRuns.h"
+#include "cli/JsonOutput.h"
 #include "net/AddressText.h"
 
 namespace vantelsor::ctl {
 namespace {
 
-void PrintNetwork(const network::NetworkConfig& n) {
-    std::printf(
+void PrintNetworkJson(const CommandContext& x, const network::NetworkConfig& n) {
+    PrintJson(x.out, {{"mac", rules::FormatMac(n.mac)},
+                      {"ip", AddressText(n.ipAddress)},
+                      {"mask", AddressText(n.subnetMask)},
+                      {"gateway", AddressText(n.gateway)},
+                      {"tcp_port", n.tcpPort},
+                      {"udp_port", n.udpPort}});
+}
+
+void PrintNetwork(const CommandContext& x, const network::NetworkConfig& n) {
+    std::fprintf(
+        x.out,
         "MAC       %s\nIP        %s\nmask      %s\ngateway   %s\nTCP port  %u\nUDP port  %u\n",
         rules::FormatMac(n.mac).c_str(), AddressText(n.ipAddress).c_str(),
         AddressText(n.subnetMask).c_str(), AddressText(n.gateway).c_str(), unsigned{n.tcpPort},
@@ -36,25 +47,31 @@ std::optional<uint32_t> AddressBox(const Invocation& c, const char* name, uint32
 int RunInfo(const Invocation& c, const CommandContext& x) {
     DeviceInfo info(x.console);
     DeviceInfoTexts texts;
-    if (int r = ReportOutcome(info.Read(&texts), "the device refused to tell its identity")) {
+    if (int r =
+            ReportOutcome(x.err, info.Read(&texts), "the device refused to tell its identity")) {
         return r;
     }
+    if (c.action.empty() && c.json) {
+        PrintJson(x.out,
+                  {{"uid", texts.uidText}, {"name", texts.name}, {"firmware", texts.version}});
+        return kExitOk;
+    }
     if (c.action.empty()) {
-        std::printf("UID       %s\nname      %s\nfirmware  %s\n", texts.uidText.c_str(),
-                    texts.name.c_str(), texts.version.c_str());
+        std::fprintf(x.out, "UID       %s\nname      %s\nfirmware  %s\n", texts.uidText.c_str(),
+                     texts.name.c_str(), texts.version.c_str());
         return kExitOk;
     }
     const AdminOutcome o = info.WriteName(texts.uid, c.values[0]);
-    if (o == AdminOutcome::kOk) std::printf("device name set to %s\n", c.values[0].c_str());
-    return ReportOutcome(o, "the device refused the new name");
+    if (o == AdminOutcome::kOk) std::fprintf(x.out, "device name set to %s\n", c.values[0].c_str());
+    return ReportOutcome(x.err, o, "the device refused the new name");
 }
 
 int RunNetwork(const Invocation& c, const CommandContext& x) {
     NetworkSettings net(x.session, x.timing);
-    if (int r = ReportOutcome(net.Read())) return r;
+    if (int r = ReportOutcome(x.err, net.Read())) return r;
     const network::NetworkConfig read = net.config();
     if (c.action == "get") {
-        PrintNetwork(read);
+        c.json ? PrintNetworkJson(x, read) : PrintNetwork(x, read);
         return kExitOk;
     }
     // Read, change what is given, check as the dialog does, write.
@@ -64,25 +81,29 @@ int RunNetwork(const Invocation& c, const CommandContext& x) {
     network::NetworkConfig write = read;
     const std::string m = rules::CheckNetwork(input, &write.mac);
     if (!m.empty()) {
-        PrintError(m);
+        PrintError(x.err, m);
         return kExitFailed;
     }
     write.ipAddress = *input.ipAddress;
     write.subnetMask = *input.subnetMask;
     write.gateway = *input.gateway;
-    if (int r = ReportOutcome(net.Write(write))) return r;
-    std::printf("network settings written\n");
-    PrintNetwork(net.config());
+    if (int r = ReportOutcome(x.err, net.Write(write))) return r;
+    std::fprintf(x.out, "network settings written\n");
+    PrintNetwork(x, net.config());
     return kExitOk;
 }
 
 int RunVideo(const Invocation& c, const CommandContext& x) {
     VideoSettings video(x.session, x.timing);
     VideoRate rate;
-    if (int r = ReportOutcome(video.Read(&rate))) return r;
+    if (int r = ReportOutcome(x.err, video.Read(&rate))) return r;
+    if (c.action == "get" && c.json) {
+        PrintJson(x.out, {{"fps", rate.frameRate}, {"bitrate", rate.bitRate}});
+        return kExitOk;
+    }
     if (c.action == "get") {
-        std::printf("frame rate  %u fps\nbit rate    %u\n", unsigned{rate.frameRate},
-                    unsigned{rate.bitRate});
+        std::fprintf(x.out, "frame rate  %u fps\nbit rate    %u\n", unsigned{rate.frameRate},
+                     unsigned{rate.bitRate});
         return kExitOk;
     }
     if (auto f = c.Option("fps")) rate.frameRate = static_cast<uint16_t>(std::atoi(f->c_str()));
@@ -90,24 +111,28 @@ int RunVideo(const Invocation& c, const CommandContext& x) {
     VideoRate inForce;
     const AdminOutcome o = video.Write(rate, &inForce);
     if (o == AdminOutcome::kOk) {
-        std::printf("frame rate  %u fps\nbit rate    %u\n", unsigned{inForce.frameRate},
-                    unsigned{inForce.bitRate});
+        std::fprintf(x.out, "frame rate  %u fps\nbit rate    %u\n", unsigned{inForce.frameRate},
+                     unsigned{inForce.bitRate});
     }
-    return ReportOutcome(o);
+    return ReportOutcome(x.err, o);
 }
 
 int RunSleep(const Invocation& c, const CommandContext& x) {
     SleepTime sleep(x.session, x.timing);
     if (c.action == "get") {
         int minutes = 0;
-        if (int r = ReportOutcome(sleep.Read(&minutes))) return r;
-        std::printf("%d minutes%s\n", minutes, minutes == 0 ? " (never sleeps)" : "");
+        if (int r = ReportOutcome(x.err, sleep.Read(&minutes))) return r;
+        if (c.json) {
+            PrintJson(x.out, {{"minutes", minutes}});
+        } else {
+            std::fprintf(x.out, "%d minutes%s\n", minutes, minutes == 0 ? " (never sleeps)" : "");
+        }
         return kExitOk;
     }
     const int minutes = std::atoi(c.values[0].c_str());
     const AdminOutcome o = sleep.Write(minutes);
-    if (o == AdminOutcome::kOk) std::printf("sleep time set to %d minutes\n", minutes);
-    return ReportOutcome(o);
+    if (o == AdminOutcome::kOk) std::fprintf(x.out, "sleep time set to %d minutes\n", minutes);
+    return ReportOutcome(x.err, o);
 }
 
 }  // namespace vantelsor::ctl

@@ -26,16 +26,17 @@ void DrawProgress(int percent) {
 
 int RunFirmware(const Invocation& c, const CommandContext& x) {
     FirmwareUpgrade upgrade(x.session, x.timing);
-    if (int r = ReportOutcome(upgrade.LoadImage(c.firmware))) return r;
-    const bool bar = ::isatty(STDERR_FILENO);
+    if (int r = ReportOutcome(x.err, upgrade.LoadImage(c.firmware))) return r;
+    // The bar is for one device on a terminal; a many-device run has its own progress.
+    const bool bar = x.err == stderr && ::isatty(STDERR_FILENO);
     if (!upgrade.Start(bar ? FirmwareUpgrade::Progress(DrawProgress)
                            : FirmwareUpgrade::Progress())) {
-        return ReportOutcome(AdminOutcome::kFirmwareFileError);
+        return ReportOutcome(x.err, AdminOutcome::kFirmwareFileError);
     }
     const AdminOutcome o = upgrade.Wait();
     if (bar) std::fputc('\n', stderr);
-    if (o == AdminOutcome::kOk) std::printf("%s\n", res::kFirmwareSucceeded.text());
-    return ReportOutcome(o);
+    if (o == AdminOutcome::kOk) std::fprintf(x.out, "%s\n", res::kFirmwareSucceeded.text());
+    return ReportOutcome(x.err, o);
 }
 
 }  // namespace vantelsor::ctl

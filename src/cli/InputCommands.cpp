@@ -32,7 +32,7 @@ void TypeText(InputForwarder& keys, const std::string& text) {
 int WithControlRight(const CommandContext& x, void (*send)(InputForwarder&, const Invocation&),
                      const Invocation& c) {
     if (!x.info->hasControlRight) {
-        std::fprintf(stderr,
+        std::fprintf(x.err,
                      "the operation right is held elsewhere: nothing sent (take-control "
                      "first)\n");
         return kExitFailed;
@@ -40,10 +40,10 @@ int WithControlRight(const CommandContext& x, void (*send)(InputForwarder&, cons
     InputForwarder forwarder(x.session, x.info);
     send(forwarder, c);
     if (!x.session.IsControlOpen()) {
-        std::fprintf(stderr, "%s\n", res::kServerDisconnected.text());
+        std::fprintf(x.err, "%s\n", res::kServerDisconnected.text());
         return kExitFailed;
     }
-    std::printf("sent\n");
+    std::fprintf(x.out, "sent\n");
     return kExitOk;
 }
 

@@ -19,6 +19,7 @@ struct Invocation {
     std::vector<std::pair<std::string, std::string>> options;
     bool yes = false;               // log clear --yes
     std::string format = "text";    // log --format
+    bool json = false;              // --json: the read's values as one JSON object
     int frames = 1;                 // screenshot --frames
     std::vector<uint8_t> firmware;  // the checked image of "firmware FILE"
 

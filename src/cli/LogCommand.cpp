@@ -38,27 +38,28 @@ std::string JsonString(const std::string& s) {
     return out + "\"";
 }
 
-void Print(const std::vector<login::LoginRecord>& records, const std::string& format) {
-    if (format == "json") std::printf("[");
-    if (format == "csv") std::printf("time,address,user,event\n");
+void Print(const CommandContext& x, const std::vector<login::LoginRecord>& records,
+           const std::string& format) {
+    if (format == "json") std::fprintf(x.out, "[");
+    if (format == "csv") std::fprintf(x.out, "time,address,user,event\n");
     bool first = true;
     for (const login::LoginRecord& r : records) {
         const LogRow row = FormatLogRecord(r);
         if (format == "csv") {
-            std::printf("%s,%s,%s,%s\n", row.time.c_str(), row.address.c_str(),
-                        CsvField(row.user).c_str(), row.event.c_str());
+            std::fprintf(x.out, "%s,%s,%s,%s\n", row.time.c_str(), row.address.c_str(),
+                         CsvField(row.user).c_str(), row.event.c_str());
         } else if (format == "json") {
-            std::printf("%s\n  {\"time\": %s, \"address\": %s, \"user\": %s, \"event\": %s}",
-                        first ? "" : ",", JsonString(row.time).c_str(),
-                        JsonString(row.address).c_str(), JsonString(row.user).c_str(),
-                        JsonString(row.event).c_str());
+            std::fprintf(
+                x.out, "%s\n  {\"time\": %s, \"address\": %s, \"user\": %s, \"event\": %s}",
+                first ? "" : ",", JsonString(row.time).c_str(), JsonString(row.address).c_str(),
+                JsonString(row.user).c_str(), JsonString(row.event).c_str());
         } else {
-            std::printf("%s  %-15s  %-16s  %s\n", row.time.c_str(), row.address.c_str(),
-                        row.user.c_str(), row.event.c_str());
+            std::fprintf(x.out, "%s  %-15s  %-16s  %s\n", row.time.c_str(), row.address.c_str(),
+                         row.user.c_str(), row.event.c_str());
         }
         first = false;
     }
-    if (format == "json") std::printf("%s]\n", records.empty() ? "" : "\n");
+    if (format == "json") std::fprintf(x.out, "%s]\n", records.empty() ? "" : "\n");
 }
 
 // The question of the clear, answered on standard input.
@@ -75,21 +76,21 @@ int RunLog(const Invocation& c, const CommandContext& x) {
     UserLog log(x.session, x.timing);
     if (c.action == "clear") {
         if (!c.yes && !Confirmed()) {
-            PrintError("the log was not cleared");
+            PrintError(x.err, "the log was not cleared");
             return kExitFailed;
         }
         const AdminOutcome o = log.Clear();
-        if (o == AdminOutcome::kOk) std::printf("log cleared\n");
-        return ReportOutcome(o, "the device did not clear the log");
+        if (o == AdminOutcome::kOk) std::fprintf(x.out, "log cleared\n");
+        return ReportOutcome(x.err, o, "the device did not clear the log");
     }
     std::vector<login::LoginRecord> records;
     const AdminOutcome o = log.Query(&records);
     if (o == AdminOutcome::kLogTooLong) {
-        PrintError("the log has more than 1000 records and is not listed");
+        PrintError(x.err, "the log has more than 1000 records and is not listed");
         return kExitFailed;
     }
-    if (int r = ReportOutcome(o)) return r;
-    Print(records, c.format);
+    if (int r = ReportOutcome(x.err, o)) return r;
+    Print(x, records, c.format);
     return kExitOk;
 }
 

@@ -80,22 +80,22 @@ int RunScreenshot(const Invocation& c, const CommandContext& x) {
     {
         ConsoleVideo video(*x.info, &capture);
         if (!video.Start(x.session)) {
-            std::fprintf(stderr, "cannot open the video channel\n");
+            std::fprintf(x.err, "cannot open the video channel\n");
             return kExitFailed;
         }
         received = capture.Wait(x.timing.replyTimeoutMs);
         video.Stop();
     }
     if (!received) {
-        std::fprintf(stderr, "no picture from the device in time\n");
+        std::fprintf(x.err, "no picture from the device in time\n");
         return kExitTimeout;
     }
     if (!capture.Write(file)) {
-        std::fprintf(stderr, "cannot write %s\n", file.c_str());
+        std::fprintf(x.err, "cannot write %s\n", file.c_str());
         return kExitFailed;
     }
-    std::printf("wrote %s (%dx%d, picture %d)\n", file.c_str(), capture.width(), capture.height(),
-                c.frames);
+    std::fprintf(x.out, "wrote %s (%dx%d, picture %d)\n", file.c_str(), capture.width(),
+                 capture.height(), c.frames);
     return kExitOk;
 }
 

@@ -3,10 +3,12 @@
 // exit code, and validation that stops before anything is sent.
 #include <gtest/gtest.h>
 
-#include <fstream>
+#include <algorithm>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "FirmwareImage.h"
 #include "RunProcess.h"
 #include "ScratchFolder.h"
 #include "SimFixture.h"
@@ -99,6 +101,76 @@ TEST_F(AdminCtlTest, UsageErrorsExitWithTwo) {
                                                {"sleep", "set", "1", "--fps", "5"}}) {
         EXPECT_EQ(Ctl(command).exitCode, 2) << command[0];
     }
+}
+
+// Each read's --json output is one line, one object, with the documented fields
+// carrying what the device holds.
+TEST_F(AdminCtlTest, JsonReads) {
+    config.lockLeds = 0b101;
+    StartDevice();
+    ASSERT_EQ(Ctl({"sleep", "set", "37"}).exitCode, 0);
+    ASSERT_EQ(Ctl({"video", "set", "--fps", "15", "--bitrate", "300"}).exitCode, 0);
+    using nlohmann::json;
+    const network::NetworkConfig n = device->State().network;
+    const struct {
+        std::vector<std::string> command;
+        json expected;
+    } cases[] = {
+        {{"info"}, {{"uid", "VTS2013A00000001"}, {"name", "vantelsor"}, {"firmware", "1.2"}}},
+        {{"network", "get"},
+         {{"mac", "00-1A-2B-3C-4D-5E"},
+          {"ip", AddressText(n.ipAddress)},
+          {"mask", AddressText(n.subnetMask)},
+          {"gateway", AddressText(n.gateway)},
+          {"tcp_port", n.tcpPort},
+          {"udp_port", n.udpPort}}},
+        {{"video", "get"}, {{"fps", 15}, {"bitrate", 300}}},
+        {{"sleep", "get"}, {{"minutes", 37}}},
+        {{"lock-state"}, {{"num_lock", true}, {"caps_lock", false}, {"scroll_lock", true}}},
+        {{"users", "list"},
+         {{"users",
+           {{{"name", "admin"}, {"type", "管理员"}, {"administrator", true}},
+            {{"name", "user"}, {"type", "普通用户"}, {"administrator", false}}}}}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> command = c.command;
+        command.insert(command.begin(), "--json");
+        const ProcessResult r = Ctl(command);
+        SCOPED_TRACE(c.command[0] + "\n" + r.out);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        ASSERT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << "one line";
+        EXPECT_EQ(json::parse(r.out), c.expected);
+    }
+}
+
+// The log's --json is its --format json, written the same way. Each run adds
+// its own login and logout, so the second listing has two records more.
+TEST_F(AdminCtlTest, JsonLogIsFormatJson) {
+    StartDevice();
+    ASSERT_EQ(Ctl({"login"}, "user", "user1234").exitCode, 0);
+    const ProcessResult asFormat = Ctl({"log", "--format", "json"});
+    const ProcessResult asJson = Ctl({"log", "--json"});
+    ASSERT_EQ(asJson.exitCode, 0) << asJson.err;
+    const std::string head = asFormat.out.substr(0, asFormat.out.rfind("\n]"));
+    EXPECT_EQ(asJson.out.substr(0, head.size()), head) << asJson.out;
+    EXPECT_EQ(nlohmann::json::parse(asJson.out).size(),
+              nlohmann::json::parse(asFormat.out).size() + 2);
+}
+
+// --json where there is nothing to read, or against another --format, is a usage error.
+TEST_F(AdminCtlTest, JsonOnlyForReads) {
+    StartDevice();
+    for (const std::vector<std::string>& command :
+         std::vector<std::vector<std::string>>{{"--json", "reboot"},
+                                               {"--json", "users", "add", "guest1", "guestpw1"},
+                                               {"video", "set", "--fps", "5", "--json"},
+                                               {"log", "clear", "--yes", "--json"},
+                                               {"log", "--format", "csv", "--json"}}) {
+        const ProcessResult r = Ctl(command);
+        EXPECT_EQ(r.exitCode, 2) << command[1];
+        EXPECT_TRUE(Contains(r.err, "--json")) << r.err;
+    }
+    EXPECT_TRUE(device->Trace().empty()) << "nothing may reach the device";
 }
 
 TEST_F(AdminCtlTest, AccountsLifecycle) {
@@ -270,14 +342,8 @@ TEST_F(AdminCtlTest, OrdinaryUserSetsNothing) {
 TEST_F(AdminCtlTest, FirmwareUpgradeAndItsFailures) {
     ScratchFolder folder;
     const std::string path = folder.File("image.bin");
-    std::vector<uint8_t> image(10000, 0x42);
-    image[0] = 0xFC;
-    image[4] = 10000 & 0xFF;
-    image[5] = 10000 >> 8;
-    image[6] = image[7] = 0;
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(image.data()),
-               static_cast<std::streamsize>(image.size()));
+    std::vector<uint8_t> image = FirmwareImage();
+    WriteBytes(path, image);
     StartDevice();
     ProcessResult r = Ctl({"firmware", path});
     ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -301,9 +367,7 @@ TEST_F(AdminCtlTest, FirmwareUpgradeAndItsFailures) {
     EXPECT_TRUE(Contains(r.err, "通讯超时！")) << r.err;
 
     image[4] = 0x11;  // the size field no longer matches
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(image.data()),
-               static_cast<std::streamsize>(image.size()));
+    WriteBytes(path, image);
     r = Ctl({"firmware", path});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(Contains(r.err, "固件文件错误！")) << r.err;

@@ -97,6 +97,75 @@ TEST(CtlOptionsTest, WordsBecomeTheCommandsInvocation) {
     EXPECT_EQ(o.invocation.values, std::vector<std::string>{"device01"});
 }
 
+// Parses exactly `words` after the program's name.
+bool ParseArgs(const std::vector<std::string>& words, ctl::CtlOptions* out, std::string* error) {
+    std::vector<const char*> argv = {"vantelsorctl"};
+    for (const std::string& a : words) argv.push_back(a.c_str());
+    return ctl::ParseOptions(static_cast<int>(argv.size()), argv.data(), out, error);
+}
+
+TEST(CtlOptionsTest, ManyDeviceRunsRefuseWhatCannotRunOnMany) {
+    const std::vector<std::string> list = {"--devices", "192.0.2.1-4", "--user",
+                                           "admin",     "--password",  "admin123"};
+    struct Case {
+        std::vector<std::string> words;
+        std::string error;
+    };
+    const Case cases[] = {
+        {{"take-control"}, "this command is for one --device at a time"},
+        {{"users", "edit", "bob", "--new-name", "rob"},
+         "this command is for one --device at a time"},
+        {{"network", "set", "--ip", "192.0.2.9"}, "this command is for one --device at a time"},
+        {{"log", "clear"}, "log clear on many devices needs --yes"},
+        {{"screenshot", "shot.png"}, "screenshot on many devices needs {addr} in the file name"},
+        {{"info", "--wave", "2"}, "--wave is for firmware and reboot"},
+        {{"reboot", "--keep-going"}, "--keep-going goes with --wave"},
+        {{"reboot", "--jobs", "0"}, "--jobs takes a number from 1 to 256"},
+        {{"reboot", "--jobs", "257"}, "--jobs takes a number from 1 to 256"},
+        {{"reboot", "--connect-timeout", "x"},
+         "--connect-timeout takes milliseconds, 1 to 3600000"},
+        {{"login", "--device", "192.0.2.1"}, "give --device or --devices, one of them"},
+        {{"login", "--password-file", "/nonexistent/pw"},
+         "give --password or --password-file, not both"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> words = list;
+        words.insert(words.end(), c.words.begin(), c.words.end());
+        ctl::CtlOptions o;
+        std::string error;
+        EXPECT_FALSE(ParseArgs(words, &o, &error)) << c.words[0];
+        EXPECT_EQ(error, c.error) << c.words[0];
+    }
+    ctl::CtlOptions o;
+    std::string error;
+    EXPECT_FALSE(
+        ParseArgs({"--devices", "192.0.2.1", "--password", "admin123", "login"}, &o, &error));
+    EXPECT_EQ(error, "--user is needed: the list names no user for 192.0.2.1");
+    o = ctl::CtlOptions{};
+    EXPECT_FALSE(
+        ParseArgs({"--devices", "192.0.2.1", "--user", "abc", "--password", "admin123", "login"},
+                  &o, &error));
+    EXPECT_EQ(error, "192.0.2.1: 用户名长度应为4至16字符！");
+}
+
+TEST(CtlOptionsTest, ManyDeviceRunTakesItsOptions) {
+    ctl::CtlOptions o;
+    std::string error;
+    ASSERT_TRUE(ParseArgs({"--devices", "192.0.2.1-3,198.51.100.7", "--user", "admin", "--password",
+                           "admin123", "--jobs", "4", "--connect-timeout", "250", "firmware",
+                           "image.bin", "--wave", "2", "--keep-going", "--json"},
+                          &o, &error))
+        << error;
+    ASSERT_EQ(o.targets.size(), 4u);
+    EXPECT_EQ(o.targets[3].address, 0xC6336407u);
+    EXPECT_EQ(o.targets[3].user, "admin");
+    EXPECT_EQ(o.jobs, 4u);
+    EXPECT_EQ(o.connectTimeoutMs, 250u);
+    EXPECT_EQ(o.wave, 2u);
+    EXPECT_TRUE(o.keepGoing);
+    EXPECT_TRUE(o.invocation.json) << "any command of a many-device run takes --json";
+}
+
 TEST(CtlOptionsTest, UsageListsEveryCommandOfTheTable) {
     for (const ctl::CtlCommand& c : ctl::Commands()) {
         SCOPED_TRACE(c.name);
