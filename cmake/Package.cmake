@@ -15,8 +15,8 @@ function(vantelsor_install_man_page target summary)
     file(MAKE_DIRECTORY \"${CMAKE_CURRENT_BINARY_DIR}/man\")
     execute_process(
       COMMAND \"${HELP2MAN_PROGRAM}\" --no-info --no-discard-stderr
-              --version-string=${PROJECT_VERSION} --name=\"${summary}\"
-              --output=\"${page}\" \"$<TARGET_FILE:${target}>\"
+              --version-string=${PROJECT_VERSION} \"--name=${summary}\"
+              \"--output=${page}\" \"$<TARGET_FILE:${target}>\"
       RESULT_VARIABLE status)
     if(NOT status EQUAL 0)
       message(FATAL_ERROR \"help2man failed on ${target}: \${status}\")

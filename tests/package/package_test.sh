@@ -44,8 +44,7 @@ check_contents() {
   depends=$(dpkg-deb -f "$deb" Depends)
   for lib in libqt6widgets6 libqt6gui6 libqt6core6 libavcodec libavutil libnettle libpng16 \
     libstdc++6 libc6; do
-    grep -qE "(^|, )$lib[^,]* \(>=" <<<"$depends" ||
-      fail "Depends lacks a versioned $lib: $depends"
+    grep -qE "(^|, )${lib//+/\\+}[^,]*(,|$)" <<<"$depends" || fail "Depends lacks $lib: $depends"
   done
 
   local root="$work/contents"

@@ -1,7 +1,8 @@
 #include "ui/app/CommandLine.h"
 
-#include <QCommandLineParser>
 #include <QCoreApplication>
+#include <cstdio>
+#include <cstdlib>
 
 namespace vantelsor::ui {
 namespace {
@@ -12,29 +13,36 @@ QString Latin1(const char* text) {
 
 }  // namespace
 
-// Every option of the program is declared here, in one place.
-CommandLine CommandLine::Parse(const QStringList& arguments) {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(Latin1("IP KVM console client"));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    const QCommandLineOption demo(
-        Latin1("demo"),
-        Latin1("Start a simulated device inside the client and open the login dialog "
-               "filled in for it."));
-    const QCommandLineOption settings(Latin1("settings"),
-                                      Latin1("Keep the settings in FILE instead of config.ini."),
-                                      Latin1("FILE"));
-    parser.addOption(demo);
-    parser.addOption(settings);
-    // Without an application object, process() takes the name and version that
-    // main() set on QCoreApplication, and exits on --help, --version or an error.
-    parser.process(arguments);
+CommandLine::CommandLine()
+    : help_(parser_.addHelpOption()),
+      version_(parser_.addVersionOption()),
+      demo_(Latin1("demo"),
+            Latin1("Start a simulated device inside the client and open the login dialog "
+                   "filled in for it.")),
+      settings_(Latin1("settings"), Latin1("Keep the settings in FILE instead of config.ini."),
+                Latin1("FILE")) {
+    parser_.setApplicationDescription(Latin1("IP KVM console client"));
+    parser_.addOption(demo_);
+    parser_.addOption(settings_);
+}
 
-    CommandLine line;
-    line.demo = parser.isSet(demo);
-    line.settingsPath = parser.value(settings);
-    return line;
+void CommandLine::ReadEarly(int argc, char* argv[]) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments.append(QString::fromLocal8Bit(argv[i]));
+    parser_.parse(arguments);
+    if (parser_.isSet(help_)) {
+        // Without an application object Qt cannot know the program's name and
+        // writes a placeholder in the usage line: the name main() set goes there.
+        QString text = parser_.helpText();
+        text.replace(Latin1("<executable_name>"), QCoreApplication::applicationName());
+        std::fputs(text.toLocal8Bit().constData(), stdout);
+        std::exit(0);
+    }
+    if (parser_.isSet(version_)) parser_.showVersion();
+}
+
+void CommandLine::Check(const QStringList& arguments) {
+    parser_.process(arguments);
 }
 
 }  // namespace vantelsor::ui

@@ -22,11 +22,11 @@ int main(int argc, char* argv[]) {
     QCoreApplication::setApplicationName(Latin1("vantelsor"));
     QCoreApplication::setApplicationVersion(Latin1(VANTELSOR_VERSION));
     // Before the application object: --help and --version need no display.
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i) arguments.append(QString::fromLocal8Bit(argv[i]));
-    const vantelsor::ui::CommandLine line = vantelsor::ui::CommandLine::Parse(arguments);
+    vantelsor::ui::CommandLine line;
+    line.ReadEarly(argc, argv);
 
     QApplication app(argc, argv);
+    line.Check(QApplication::arguments());
     vantelsor::ui::EnsureResources();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/vantelsor/vantelsor.png")));
     // Every menu in the client's own flat look; Alt alone never opens the menu bar.
@@ -36,9 +36,9 @@ int main(int argc, char* argv[]) {
     vantelsor::ui::InstallQtTranslations(&app);
 
     vantelsor::ui::AppOptions options;
-    options.settingsPath = line.settingsPath;
+    options.settingsPath = line.settingsPath();
     vantelsor::ui::DemoDevice device;
-    if (line.demo) {
+    if (line.demo()) {
         if (!device.Start()) {
             std::fprintf(stderr, "vantelsor: the demo device cannot start: %s\n",
                          device.error().toLocal8Bit().constData());
