@@ -1,0 +1,48 @@
+#include "ui/app/CommandLine.h"
+
+#include <QCoreApplication>
+#include <cstdio>
+#include <cstdlib>
+
+namespace vantelsor::ui {
+namespace {
+
+QString Latin1(const char* text) {
+    return QString::fromLatin1(text);
+}
+
+}  // namespace
+
+CommandLine::CommandLine()
+    : help_(parser_.addHelpOption()),
+      version_(parser_.addVersionOption()),
+      demo_(Latin1("demo"),
+            Latin1("Start a simulated device inside the client and open the login dialog "
+                   "filled in for it.")),
+      settings_(Latin1("settings"), Latin1("Keep the settings in FILE instead of config.ini."),
+                Latin1("FILE")) {
+    parser_.setApplicationDescription(Latin1("IP KVM console client"));
+    parser_.addOption(demo_);
+    parser_.addOption(settings_);
+}
+
+void CommandLine::ReadEarly(int argc, char* argv[]) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments.append(QString::fromLocal8Bit(argv[i]));
+    parser_.parse(arguments);
+    if (parser_.isSet(help_)) {
+        // Without an application object Qt cannot know the program's name and
+        // writes a placeholder in the usage line: the name main() set goes there.
+        QString text = parser_.helpText();
+        text.replace(Latin1("<executable_name>"), QCoreApplication::applicationName());
+        std::fputs(text.toLocal8Bit().constData(), stdout);
+        std::exit(0);
+    }
+    if (parser_.isSet(version_)) parser_.showVersion();
+}
+
+void CommandLine::Check(const QStringList& arguments) {
+    parser_.process(arguments);
+}
+
+}  // namespace vantelsor::ui
