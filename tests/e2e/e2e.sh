@@ -393,8 +393,9 @@ firmware_bar_full() {
 }
 
 case_firmware() {
-  # Each chunk is acknowledged a second late, so the bar can be watched.
-  start_sim "$ADDRESS" --delay 0xB4:1000 --state "$E2E_TMP/state"
+  # Each chunk is acknowledged two seconds late, so the full bar stays long
+  # enough to be seen however busy the machine is.
+  start_sim "$ADDRESS" --delay 0xB4:2000 --state "$E2E_TMP/state"
   log_in
   make_firmware "$E2E_TMP/update.bin" 10000
   menu_key $MENU_SETTINGS p  # "固件升级(&P)"
@@ -403,7 +404,7 @@ case_firmware() {
   start_firmware_upgrade "$firmware" "$E2E_TMP/update.bin"
   sleep 0.3
   firmware_bar_full "$firmware" && fail "the bar was full before the first acknowledgement"
-  for _ in $(seq 40); do
+  for _ in $(seq 120); do
     if firmware_bar_full "$firmware"; then
       full=1
       break

@@ -20,10 +20,15 @@ CommandLine::CommandLine()
             Latin1("Start a simulated device inside the client and open the login dialog "
                    "filled in for it.")),
       settings_(Latin1("settings"), Latin1("Keep the settings in FILE instead of config.ini."),
-                Latin1("FILE")) {
+                Latin1("FILE")),
+      lang_(Latin1("lang"),
+            Latin1("The language of the windows: zh (Chinese) or en (English). Without it, the "
+                   "LANGUAGE setting of config.ini, else Chinese."),
+            Latin1("LANG")) {
     parser_.setApplicationDescription(Latin1("IP KVM console client"));
     parser_.addOption(demo_);
     parser_.addOption(settings_);
+    parser_.addOption(lang_);
 }
 
 void CommandLine::ReadEarly(int argc, char* argv[]) {
@@ -43,6 +48,16 @@ void CommandLine::ReadEarly(int argc, char* argv[]) {
 
 void CommandLine::Check(const QStringList& arguments) {
     parser_.process(arguments);
+    if (parser_.isSet(lang_) && !language()) {
+        std::fprintf(stderr, "vantelsor: --lang takes zh or en, not %s\n",
+                     parser_.value(lang_).toLocal8Bit().constData());
+        std::exit(1);
+    }
+}
+
+std::optional<res::Language> CommandLine::language() const {
+    if (!parser_.isSet(lang_)) return std::nullopt;
+    return res::ParseLanguage(parser_.value(lang_).toStdString());
 }
 
 }  // namespace vantelsor::ui

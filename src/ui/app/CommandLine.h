@@ -10,6 +10,9 @@
 #include <QCommandLineParser>
 #include <QString>
 #include <QStringList>
+#include <optional>
+
+#include "res/Strings.h"
 
 namespace vantelsor::ui {
 
@@ -27,6 +30,8 @@ class CommandLine {
 
     bool demo() const { return parser_.isSet(demo_); }
     QString settingsPath() const { return parser_.value(settings_); }
+    // --lang zh|en; nothing when it is not given (Check refuses another value).
+    std::optional<res::Language> language() const;
 
   private:
     QCommandLineParser parser_;
@@ -34,6 +39,7 @@ class CommandLine {
     QCommandLineOption version_;
     QCommandLineOption demo_;
     QCommandLineOption settings_;
+    QCommandLineOption lang_;
 };
 
 }  // namespace vantelsor::ui

@@ -3,6 +3,9 @@
 #include <QIcon>
 #include <cstdio>
 
+#include "res/Strings.h"
+#include "settings/SettingsPath.h"
+#include "settings/SettingsStore.h"
 #include "ui/app/CVantelsorApp.h"
 #include "ui/app/CommandLine.h"
 #include "ui/app/DemoDevice.h"
@@ -33,10 +36,16 @@ int main(int argc, char* argv[]) {
     QApplication::setStyle(new vantelsor::ui::OwnerDrawMenu);
     // The console window stays the program's last window until it closes.
     QApplication::setQuitOnLastWindowClosed(true);
-    vantelsor::ui::InstallQtTranslations(&app);
 
     vantelsor::ui::AppOptions options;
     options.settingsPath = line.settingsPath();
+    // The language of every text, chosen once before the first window.
+    vantelsor::SettingsStore settings;
+    settings.SetFilePath(options.settingsPath.isEmpty() ? vantelsor::DefaultSettingsPath()
+                                                        : options.settingsPath.toStdString());
+    vantelsor::res::SetLanguage(
+        vantelsor::res::ChooseLanguage(line.language(), settings.GetLanguage()));
+    vantelsor::ui::InstallQtTranslations(&app);
     vantelsor::ui::DemoDevice device;
     if (line.demo()) {
         if (!device.Start()) {

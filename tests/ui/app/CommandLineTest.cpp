@@ -68,6 +68,23 @@ class CommandLineTest : public QObject {
         QTEST(line.settingsPath(), "settings");
     }
 
+    void languageOption() {
+        const auto read = [](QStringList args) {
+            args.prepend(QStringLiteral("vantelsor"));
+            std::vector<QByteArray> bytes;
+            for (const QString& a : args) bytes.push_back(a.toLocal8Bit());
+            std::vector<char*> argv;
+            for (QByteArray& b : bytes) argv.push_back(b.data());
+            CommandLine line;
+            line.ReadEarly(static_cast<int>(argv.size()), argv.data());
+            line.Check(args);
+            return line.language();
+        };
+        QCOMPARE(read({QStringLiteral("--lang"), QStringLiteral("en")}), res::Language::kEnglish);
+        QCOMPARE(read({QStringLiteral("--lang=zh")}), res::Language::kChinese);
+        QCOMPARE(read({}), std::nullopt);
+    }
+
     // The built program. `display` false: no X server, no Qt platform named.
     void theProgramAnswers_data() {
         QTest::addColumn<QStringList>("args");
@@ -94,6 +111,9 @@ class CommandLineTest : public QObject {
         QTest::newRow("settings without FILE")
             << QStringList{QStringLiteral("--settings")} << true << 1 << QString()
             << QStringLiteral("Missing value after '--settings'.");
+        QTest::newRow("a language that is none of the two")
+            << QStringList{QStringLiteral("--lang"), QStringLiteral("fr")} << true << 1 << QString()
+            << QStringLiteral("--lang takes zh or en, not fr");
     }
     void theProgramAnswers() {
         QFETCH(QStringList, args);
