@@ -15,6 +15,7 @@
 #include "ui/support/DeviceEventQueue.h"
 #include "ui/support/MessageBox.h"
 #include "ui/support/ReplyWait.h"
+#include "ui/support/Translations.h"
 
 namespace vantelsor::ui {
 namespace {
@@ -46,6 +47,9 @@ bool CVantelsorApp::InitInstance() {
     settings_->SetFilePath(options_.settingsPath.isEmpty() ? DefaultSettingsPath()
                                                            : options_.settingsPath.toStdString());
     settings_->SetScreenSizeProvider(PrimaryScreenSize);
+    // The language of every text, chosen once before the first window opens.
+    res::SetLanguage(res::ChooseLanguage(options_.language, settings_->GetLanguage()));
+    InstallQtTranslations(QCoreApplication::instance());
 
     events_ = std::make_unique<DeviceEventQueue>();
     login_ = std::make_unique<LoginSequence>(settings_.get(), options_.timing.session);

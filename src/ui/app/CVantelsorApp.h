@@ -7,7 +7,9 @@
 
 #include <QString>
 #include <memory>
+#include <optional>
 
+#include "res/Strings.h"
 #include "session/LoginSequence.h"
 #include "settings/SettingsStore.h"
 #include "ui/console/CVantelsorView.h"
@@ -19,6 +21,8 @@ class DeviceEventQueue;
 
 struct AppOptions {
     QString settingsPath;  // empty: the default place
+    // The command line's language; else the settings', else Chinese.
+    std::optional<res::Language> language;
     // Fills in the login dialog (the demo device).
     QString presetUser, presetPassword, presetAddress;
     ViewTiming timing;

@@ -3,14 +3,10 @@
 #include <QIcon>
 #include <cstdio>
 
-#include "res/Strings.h"
-#include "settings/SettingsPath.h"
-#include "settings/SettingsStore.h"
 #include "ui/app/CVantelsorApp.h"
 #include "ui/app/CommandLine.h"
 #include "ui/app/DemoDevice.h"
 #include "ui/support/Resources.h"
-#include "ui/support/Translations.h"
 #include "ui/widgets/OwnerDrawMenu.h"
 
 namespace {
@@ -39,13 +35,7 @@ int main(int argc, char* argv[]) {
 
     vantelsor::ui::AppOptions options;
     options.settingsPath = line.settingsPath();
-    // The language of every text, chosen once before the first window.
-    vantelsor::SettingsStore settings;
-    settings.SetFilePath(options.settingsPath.isEmpty() ? vantelsor::DefaultSettingsPath()
-                                                        : options.settingsPath.toStdString());
-    vantelsor::res::SetLanguage(
-        vantelsor::res::ChooseLanguage(line.language(), settings.GetLanguage()));
-    vantelsor::ui::InstallQtTranslations(&app);
+    options.language = line.language();
     vantelsor::ui::DemoDevice device;
     if (line.demo()) {
         if (!device.Start()) {
