@@ -9,6 +9,7 @@
 
 #include "cli/CommandTable.h"
 #include "net/AddressText.h"
+#include "res/Strings.h"
 #include "session/LoginCheck.h"
 #include "settings/SettingsPath.h"
 #include "settings/SettingsStore.h"
@@ -20,6 +21,7 @@ namespace {
 struct Given {
     bool device = false, user = false;
     std::optional<std::string> password, passwordFile, devices, settings;
+    std::optional<res::Language> language;
 };
 
 bool IsFlag(std::string_view arg) {
@@ -30,7 +32,7 @@ bool IsConnectionOption(std::string_view arg) {
     return arg == "--device" || arg == "--user" || arg == "--password" || arg == "--encrypt" ||
            arg == "--reply-timeout" || arg == "--devices" || arg == "--settings" ||
            arg == "--password-file" || arg == "--jobs" || arg == "--connect-timeout" ||
-           arg == "--wave";
+           arg == "--wave" || arg == "--lang";
 }
 
 bool ParseEncryption(std::string_view v, int32_t* flags) {
@@ -92,6 +94,9 @@ bool TakeConnectionOption(std::string_view name, const char* value, CtlOptions* 
         given->devices = value;
     } else if (name == "--settings") {
         given->settings = value;
+    } else if (name == "--lang") {
+        given->language = res::ParseLanguage(value);
+        if (!given->language) *error = "--lang takes zh or en";
     } else if (name == "--encrypt" && !ParseEncryption(value, &out->encryptionFlags)) {
         *error = "--encrypt takes none, all, keyboard or mouse";
     } else {
@@ -188,6 +193,14 @@ std::optional<std::vector<DeviceEntry>> ReadBook(const std::optional<std::string
     return book;
 }
 
+// The language of the device's messages: --lang, else the LANGUAGE setting of
+// --settings or of the config.ini the client finds, else Chinese.
+void ChooseLanguage(const Given& given) {
+    SettingsStore store;
+    store.SetFilePath(given.settings ? *given.settings : DefaultSettingsPath());
+    res::SetLanguage(res::ChooseLanguage(given.language, store.GetLanguage()));
+}
+
 // The login dialog's checks, from the core, so both front ends refuse the same input.
 bool CheckLogin(CtlOptions* out, std::string* error) {
     const LoginCheck check = CheckLoginInput(out->device, out->user, out->password);
@@ -251,8 +264,8 @@ bool CheckConnection(const Given& given, CtlOptions* out, std::string* error) {
         *error = CheckManyForm(*out);
         return error->empty();
     }
-    if (out->wave || out->keepGoing || given.settings) {
-        *error = "--wave, --keep-going and --settings go with --devices";
+    if (out->wave || out->keepGoing) {
+        *error = "--wave and --keep-going go with --devices";
         return false;
     }
     if (out->invocation.json && !(*error = CheckJson(*out->command, &out->invocation)).empty()) {
@@ -269,13 +282,16 @@ std::string BuildUsage() {
     std::string text =
         "usage: vantelsorctl --device ADDR --user NAME --password PASS\n"
         "                    [--encrypt none|all|keyboard|mouse] [--reply-timeout MS]\n"
-        "                    [--connect-timeout MS] [--json] COMMAND\n"
+        "                    [--connect-timeout MS] [--json] [--lang zh|en]\n"
+        "                    [--settings FILE] COMMAND\n"
         "       vantelsorctl --devices LIST [--user NAME] [--settings FILE] [--jobs N]\n"
         "                    [--wave N [--keep-going]] ... COMMAND\n"
         "  LIST: addresses and ranges (192.0.2.10-40) separated by commas, @FILE (an\n"
         "  address or range a line, a user name after it, # comments) or @book (the\n"
         "  device book of config.ini or of --settings FILE). The password: --password,\n"
         "  --password-file FILE or the environment variable VANTELSOR_PASSWORD.\n"
+        "  --lang: the language of the device's messages, else the LANGUAGE setting of\n"
+        "  config.ini or of --settings FILE, else Chinese.\n"
         "commands:\n";
     for (const CtlCommand& c : Commands()) text += c.usage;
     return text +
@@ -297,6 +313,7 @@ bool ParseOptions(int argc, const char* const* argv, CtlOptions* out, std::strin
     std::string command;
     error->clear();
     if (!SplitCommandLine(argc, argv, out, &given, &command, error)) return false;
+    ChooseLanguage(given);
     if (!ParseCommand(command, out, error)) return false;
     return CheckConnection(given, out, error);
 }

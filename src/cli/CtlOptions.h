@@ -46,7 +46,8 @@ struct CtlOptions {
     bool many() const { return !targets.empty(); }
 };
 
-// Parses argv: the connection's options, the command and its words (checked
+// Parses argv: the connection's options (--lang and the settings choose the
+// language of the messages, res::SetLanguage, before anything is checked), the command and its words (checked
 // against the command's forms), then the login input, checked as the login
 // dialog checks it. On failure returns false with a message for stderr in
 // `error`; the caller shows it with the usage and exits with kExitUsage.

@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "RunProcess.h"
+#include "ScratchFolder.h"
 #include "SimFixture.h"
 #include "net/AddressText.h"
 #include "protocol/MessageTypes.h"
@@ -108,6 +110,41 @@ TEST_F(CtlTest, ConnectionFailureAndUsageErrors) {
     r = RunProcess(VANTELSORCTL_PATH,
                    {"--device", "1.2.3.999", "--user", "admin", "--password", "admin123", "login"});
     EXPECT_TRUE(Contains(r.err, res::kInvalidAddress.text())) << r.err;
+}
+
+// The messages' language: --lang, else the LANGUAGE setting of --settings FILE,
+// else Chinese; the CLI's own lines stay as they are.
+TEST_F(CtlTest, MessagesFollowLangThenTheSettingElseChinese) {
+    StartDevice();
+    ScratchFolder folder;
+    const std::string english = folder.File("english.ini"), chinese = folder.File("chinese.ini");
+    std::ofstream(english) << "[LANGUAGE]\nLANGUAGE=en\n";
+    std::ofstream(chinese) << "[LANGUAGE]\nLANGUAGE=zh\n";
+    const struct {
+        std::vector<std::string> extra;
+        const char* message;
+    } cases[] = {
+        {{}, res::kBadUserOrPassword.zh},
+        {{"--lang", "en"}, res::kBadUserOrPassword.en},
+        {{"--lang", "zh"}, res::kBadUserOrPassword.zh},
+        {{"--settings", english}, res::kBadUserOrPassword.en},
+        {{"--settings", english, "--lang", "zh"}, res::kBadUserOrPassword.zh},
+        {{"--settings", chinese}, res::kBadUserOrPassword.zh},
+    };
+    for (const auto& c : cases) {
+        const ProcessResult r = Ctl("login", "admin", "wrongpass", c.extra);
+        SCOPED_TRACE(testing::PrintToString(c.extra) + "\n" + r.err);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_TRUE(Contains(r.err, c.message));
+    }
+    // The login checks run in the chosen language too.
+    ProcessResult r = Ctl("login", "abc", "admin123", {"--lang", "en"});
+    EXPECT_TRUE(Contains(r.err, "The user name must have 4 to 16 characters.")) << r.err;
+    r = Ctl("login", "admin", "admin123", {"--lang", "en"});
+    EXPECT_TRUE(Contains(r.out, "operation right held")) << r.out;
+    r = Ctl("login", "admin", "admin123", {"--lang", "fr"});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(Contains(r.err, "--lang takes zh or en")) << r.err;
 }
 
 // The device address is read as the login dialog reads it: the shorter dotted
