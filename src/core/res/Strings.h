@@ -157,7 +157,7 @@ inline constexpr Entry kClearLogFailed{"清除日志出错！", "The device coul
 
 // Main window: title, menus, questions.
 inline constexpr Entry kAppTitle{"IP KVM控制软件", "IP KVM Console"};
-inline constexpr Entry kTitleUserLabel{"当前登录用户", "Logged in as"};
+inline constexpr Entry kTitleUserLabel{"当前登录用户", "- logged in as"};
 inline constexpr Entry kExitQuestion{"确定要退出吗？", "Exit the program?"};
 inline constexpr Entry kLogoutQuestion{"确定要注销当前用户吗？", "Log out?"};
 inline constexpr Entry kMenuControl{"控制(&C)", "&Control"};
