@@ -162,7 +162,7 @@ inline constexpr Entry kExitQuestion{"确定要退出吗？", "Exit the program?
 inline constexpr Entry kLogoutQuestion{"确定要注销当前用户吗？", "Log out?"};
 inline constexpr Entry kMenuControl{"控制(&C)", "&Control"};
 inline constexpr Entry kMenuTakeControl{"获得操作权(&O)", "Take C&ontrol"};
-inline constexpr Entry kMenuCtrlAltDel{"发送CTRL + ALT + DEL(&A)", "Send CTRL + ALT + DEL (&A)"};
+inline constexpr Entry kMenuCtrlAltDel{"发送CTRL + ALT + DEL(&A)", "Send CTRL + &ALT + DEL"};
 inline constexpr Entry kMenuPrintScreen{"发送Print Screen(&P)", "Send &Print Screen"};
 inline constexpr Entry kMenuReboot{"重启设备(&R)", "&Restart Device"};
 inline constexpr Entry kMenuLogout{"注销(&L)", "&Log Out"};
