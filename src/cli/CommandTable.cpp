@@ -4,8 +4,44 @@
 #include "cli/CommandRuns.h"
 #include "cli/CommandWords.h"
 #include "cli/InputCommands.h"
+#include "input/KeyCombinations.h"
 
 namespace vantelsor::ctl {
+namespace {
+
+// keys: the two fixed sequences, the release of every key, then the combinations' table.
+std::vector<CommandForm> KeysForms() {
+    std::vector<CommandForm> forms = {{"ctrl-alt-del", 0, {}, kForMany},
+                                      {"print-screen", 0, {}, kForMany},
+                                      {"release-all", 0, {}, kForMany}};
+    for (const input::KeyCombination& c : input::KeyCombinations()) {
+        forms.emplace_back(c.name, 0, std::vector<std::string>{}, kForMany);
+    }
+    return forms;
+}
+
+const char* KeysUsage() {
+    static const std::string usage = [] {
+        std::string text =
+            "  keys ctrl-alt-del|print-screen|release-all|COMBO\n"
+            "                 send the key sequence or combination to the target; COMBO:\n"
+            "                ";
+        size_t column = 16;
+        for (const input::KeyCombination& c : input::KeyCombinations()) {
+            const std::string name = std::string(" ") + c.name;
+            if (column + name.size() > 78) {
+                text += "\n                ";
+                column = 16;
+            }
+            text += name;
+            column += name.size();
+        }
+        return text + "\n";
+    }();
+    return usage.c_str();
+}
+
+}  // namespace
 
 // In the order of the usage text. Usage lines are aligned by hand.
 // clang-format off
@@ -28,11 +64,11 @@ const std::vector<CtlCommand>& Commands() {
          "                 receive the target's screen and write its N-th picture\n"
          "                 (default 1) as a PNG file\n",
          ParseScreenshot, nullptr, RunScreenshot, 0},
-        {"keys", {{"ctrl-alt-del", 0, {}, kForMany}, {"print-screen", 0, {}, kForMany}},
-         "  keys ctrl-alt-del|print-screen   send the key sequence to the target\n",
-         ParseChoice, nullptr, RunKeys, kOpensConsole},
-        {"type", {{"", 1, {}, kForMany}},
-         "  type TEXT      type printable ASCII text on the target (US layout)\n",
+        {"keys", KeysForms(), KeysUsage(), ParseChoice, nullptr, RunKeys, kOpensConsole},
+        {"type", {{"", 1, {"layout", "key-delay"}, kForMany}},
+         "  type TEXT [--layout L] [--key-delay MS]\n"
+         "                 type TEXT on the target as its keyboard layout L needs (us, uk,\n"
+         "                 de, fr, es, it, ch-de; default us), MS apart (default 10)\n",
          ParseType, nullptr, RunType, kOpensConsole},
         {"mouse", {{"home"}},
          "  mouse home     move the target's pointer to its top-left corner\n",

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "cli/InputCommands.h"
+#include "input/KeyboardLayout.h"
 
 namespace vantelsor::ctl {
 namespace {
@@ -60,9 +61,14 @@ std::string CheckOptions(const CtlCommand& c, const CommandForm& form, const Inv
     return {};
 }
 
+// The actions of a command; past a few (keys and its combinations), the usage lists the rest.
 std::string Actions(const CtlCommand& c) {
+    constexpr size_t kListed = 3;
     std::vector<std::string> actions;
     for (const CommandForm& f : c.forms) actions.emplace_back(f.action);
+    if (actions.size() <= kListed + 1) return OneOf(actions);
+    actions.resize(kListed);
+    actions.emplace_back("a COMBO of the usage");
     return OneOf(actions);
 }
 
@@ -118,13 +124,32 @@ std::string ParseChoice(const CtlCommand& c, const std::vector<std::string>& wor
     return {};
 }
 
+// TEXT and the options --layout L and --key-delay MS; any other word, dashes
+// or not, is text.
 std::string ParseType(const CtlCommand& c, const std::vector<std::string>& words, Invocation* out) {
-    if (words.size() != 1) {
-        return std::string(c.name) + (words.empty() ? " needs " : " takes only ") +
+    std::vector<std::string> text;
+    for (size_t i = 0; i < words.size(); ++i) {
+        const bool option = words[i] == "--layout" || words[i] == "--key-delay";
+        if (option && i + 1 < words.size()) {
+            out->options.emplace_back(words[i].substr(2), words[i + 1]);
+            ++i;
+        } else if (option) {
+            return words[i] + " needs a value";
+        } else {
+            text.push_back(words[i]);
+        }
+    }
+    if (text.size() != 1) {
+        return std::string(c.name) + (text.empty() ? " needs " : " takes only ") +
                "one TEXT argument";
     }
-    out->values = words;
-    return UntypableCharacter(words[0]);
+    out->values = text;
+    const input::KeyboardLayout* layout = TypingLayout(*out);
+    if (!layout) {
+        return "--layout takes " + input::KeyboardLayoutNames() + ", not " + *out->Option("layout");
+    }
+    if (!TypingKeyDelay(*out)) return "--key-delay takes milliseconds, 0 to 10000";
+    return UntypableText(text[0], *layout);
 }
 
 std::string ParseScreenshot(const CtlCommand&, const std::vector<std::string>& words,

@@ -1,12 +1,16 @@
 #include "cli/InputCommands.h"
 
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
 
 #include "cli/CommandRuns.h"
 #include "cli/CtlOptions.h"
 #include "input/InputForwarder.h"
 #include "input/PointerMover.h"
-#include "input/UsLayout.h"
+#include "input/KeyCombinations.h"
+#include "input/KeyTyper.h"
+#include "input/TextTyping.h"
 #include "input/VirtualKeys.h"
 #include "net/NetSession.h"
 #include "res/Strings.h"
@@ -15,21 +19,10 @@
 namespace vantelsor::ctl {
 namespace {
 
-void TypeText(InputForwarder& keys, const std::string& text) {
-    // The console had the focus: keyboard input is active.
-    keys.inputActive = 1;
-    for (char c : text) {
-        const KeyStroke stroke = *KeyStrokeFor(c);
-        if (stroke.shift) keys.KeyDown(vk::kShift);
-        keys.KeyDown(stroke.virtualKey);
-        keys.KeyUp(stroke.virtualKey);
-        if (stroke.shift) keys.KeyUp(vk::kShift);
-    }
-}
-
 // Without the operation right the device would ignore everything: say so
 // instead of pretending it was typed. After sending, a lost connection is a failure.
-int WithControlRight(const CommandContext& x, void (*send)(InputForwarder&, const Invocation&),
+// `send` returns false when the device stopped taking keys part-way.
+int WithControlRight(const CommandContext& x, bool (*send)(InputForwarder&, const Invocation&),
                      const Invocation& c) {
     if (!x.info->hasControlRight) {
         std::fprintf(x.err,
@@ -38,9 +31,13 @@ int WithControlRight(const CommandContext& x, void (*send)(InputForwarder&, cons
         return kExitFailed;
     }
     InputForwarder forwarder(x.session, x.info);
-    send(forwarder, c);
+    const bool complete = send(forwarder, c);
     if (!x.session.IsControlOpen()) {
         std::fprintf(x.err, "%s\n", res::kServerDisconnected.text());
+        return kExitFailed;
+    }
+    if (!complete) {
+        std::fprintf(x.err, "%s\n", res::kControlRightLost.text());
         return kExitFailed;
     }
     std::fprintf(x.out, "sent\n");
@@ -49,38 +46,60 @@ int WithControlRight(const CommandContext& x, void (*send)(InputForwarder&, cons
 
 }  // namespace
 
-// A UTF-8 sequence is shown whole and counted as one position.
-std::string UntypableCharacter(const std::string& text) {
-    int position = 0;
-    for (size_t i = 0; i < text.size(); ++position) {
-        size_t end = i + 1;
-        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
-        if (!KeyStrokeFor(text[i]) || end != i + 1) {
-            const unsigned char c = static_cast<unsigned char>(text[i]);
-            std::string shown = c < 0x20 || c == 0x7F ? "" : "\"" + text.substr(i, end - i) + "\" ";
-            char code[16];
-            std::snprintf(code, sizeof code, "0x%02X", c);
-            return "type: the character " + shown + "at position " + std::to_string(position + 1) +
-                   " (byte " + code + ") cannot be typed; only printable ASCII characters can";
-        }
-        i = end;
+const input::KeyboardLayout* TypingLayout(const Invocation& c) {
+    return input::FindKeyboardLayout(c.Option("layout").value_or("us"));
+}
+
+std::optional<uint32_t> TypingKeyDelay(const Invocation& c) {
+    const auto text = c.Option("key-delay");
+    if (!text) return kDefaultKeyDelayMs;
+    char* end = nullptr;
+    const long ms = std::strtol(text->c_str(), &end, 10);
+    if (text->empty() || *end || ms < 0 || ms > 10000 || !std::isdigit(static_cast<unsigned char>((*text)[0]))) {
+        return std::nullopt;
     }
-    return "";
+    return static_cast<uint32_t>(ms);
+}
+
+std::string UntypableText(const std::string& text, const input::KeyboardLayout& layout) {
+    const input::TypingPlan plan = input::PlanTyping(layout, text);
+    if (plan.ok()) return {};
+    return "type: the " + std::string(layout.name) + " layout cannot type " +
+           input::CharacterList(plan.untypable) + "; nothing was sent (--layout chooses the target's layout)";
 }
 
 int RunKeys(const Invocation& c, const CommandContext& x) {
     return WithControlRight(
         x,
         [](InputForwarder& keys, const Invocation& in) {
-            if (in.action == "ctrl-alt-del") keys.SendCtrlAltDel();
-            if (in.action == "print-screen") keys.SendPrintScreen();
+            if (in.action == "ctrl-alt-del") {
+                keys.SendCtrlAltDel();
+            } else if (in.action == "print-screen") {
+                keys.SendPrintScreen();
+            } else if (in.action == "release-all") {
+                keys.SendReleaseAll();
+            } else {
+                keys.SendCombination(input::FindKeyCombination(in.action)->keys);
+            }
+            return true;
         },
         c);
 }
 
+// Paced by --key-delay; a run the device stops taking ends there, its keys released.
 int RunType(const Invocation& c, const CommandContext& x) {
     return WithControlRight(
-        x, [](InputForwarder& keys, const Invocation& in) { TypeText(keys, in.values[0]); }, c);
+        x,
+        [](InputForwarder& keys, const Invocation& in) {
+            KeyTyper typer(keys, input::PlanTyping(*TypingLayout(in), in.values[0]));
+            const uint32_t delay = *TypingKeyDelay(in);
+            do {
+                keys.Sleep(delay);
+            } while (typer.SendNext());
+            typer.Finish();
+            return !typer.failed();
+        },
+        c);
 }
 
 int RunMouse(const Invocation& c, const CommandContext& x) {
@@ -89,6 +108,7 @@ int RunMouse(const Invocation& c, const CommandContext& x) {
         [](InputForwarder& keys, const Invocation&) {
             PointerMover pointer(&keys);
             pointer.HomePointer(PointerMover::kStartHomeWidth, PointerMover::kStartHomeHeight);
+            return true;
         },
         c);
 }

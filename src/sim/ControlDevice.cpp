@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "input/KeyboardLayout.h"
 #include "net/AddressText.h"
 #include "protocol/ByteOrder.h"
 #include "protocol/MessageTypes.h"
@@ -121,7 +122,8 @@ ControlDevice::Outcome Reply(std::string text, uint8_t type, uint8_t status) {
 ControlDevice::ControlDevice(const SimConfig& config)
     : config_(config),
       model_(config_),
-      target_(config.screenWidth, config.screenHeight, config.lockLeds),
+      target_(config.screenWidth, config.screenHeight, config.lockLeds,
+              input::FindKeyboardLayout(config.keyboardLayout)),
       random_(std::random_device{}()) {}
 
 void ControlDevice::Open(int connection) {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "input/KeyboardLayout.h"
 #include "net/AddressText.h"
 #include "sim/AccountsFile.h"
 
@@ -25,6 +26,8 @@ constexpr const char* kUsage =
     "  --control-busy        refuse every operation-right request 0xA9 (0xFF)\n"
     "  --reboot-delay MS     after a reboot 0xB0, listen again after MS (default 3000)\n"
     "  --lock-leds N         target lock LEDs: bit 0 Num, bit 1 Caps, bit 2 Scroll\n"
+    "  --layout L            the target's keyboard layout, for the text it types:\n"
+    "                        us (default), uk, de, fr, es, it or ch-de\n"
     "  --key HEX16           session key for every connection (default: random)\n"
     "  --silent TYPE         never reply to messages of TYPE (repeatable)\n"
     "  --delay TYPE:MS       delay replies to TYPE by MS (repeatable)\n"
@@ -109,6 +112,7 @@ constexpr std::string_view kValueOptions[] = {"--listen",
                                               "--slots",
                                               "--reboot-delay",
                                               "--lock-leds",
+                                              "--layout",
                                               "--key",
                                               "--silent",
                                               "--delay",
@@ -213,6 +217,13 @@ class Parser {
         if (a == "--slots") return Number(a, v, 1000, &config_->loginSlots);
         if (a == "--reboot-delay") return Number(a, v, 3600000, &config_->rebootDelayMs);
         if (a == "--lock-leds") return Number(a, v, 7, &config_->lockLeds);
+        if (a == "--layout") {
+            if (!input::FindKeyboardLayout(v)) {
+                return Fail(a, v, "one of " + input::KeyboardLayoutNames());
+            }
+            config_->keyboardLayout = v;
+            return true;
+        }
         if (a == "--key") {
             SessionKey key;
             if (!ParseKey(v, &key)) return Fail(a, v, "16 hexadecimal digits");

@@ -61,6 +61,7 @@ struct SimConfig {
     bool controlBusy = false;            // 0xA9 answered 0xFF (right held elsewhere, not movable)
     uint32_t rebootDelayMs = 3000;       // 0xB0: drop everything, listen again after this
     uint8_t lockLeds = 0;                // bit 0 NumLock, bit 1 CapsLock, bit 2 ScrollLock
+    std::string keyboardLayout = "us";   // how the target reads its keys (KeyboardLayout.h)
     std::optional<SessionKey> fixedKey;  // otherwise a fresh random key per connection
     int screenWidth = 1280;              // the simulated target's screen, in pixels
     int screenHeight = 1024;

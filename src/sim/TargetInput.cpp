@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "input/KeyTables.h"
 #include "protocol/MessageTypes.h"
@@ -9,27 +10,23 @@
 namespace vantelsor::sim {
 namespace {
 
-constexpr uint8_t kCtrlAltBits = 0x01 | 0x04 | 0x10 | 0x40;  // left and right Ctrl and Alt
+// Left and right Ctrl, left Alt, left and right Windows keys: shortcuts, not text.
+constexpr uint8_t kChordBits = 0x01 | 0x04 | 0x08 | 0x10 | 0x80;
+constexpr uint8_t kRightAltBit = 0x40;                // AltGr
 constexpr uint8_t kShiftBits = 0x02 | 0x20;
+constexpr uint8_t kModifierFirst = 0xE0;
 constexpr uint8_t kNumLockLed = 1, kCapsLockLed = 2, kScrollLockLed = 4;
 
-constexpr uint8_t kUsageA = 0x04, kUsageZ = 0x1D;
 constexpr uint8_t kUsageBackspace = 0x2A;
 constexpr uint8_t kUsageCapsLock = 0x39, kUsageScrollLock = 0x47, kUsageNumLock = 0x53;
 
-// What the keys of a US keyboard type, by HID usage: unshifted and shifted.
+// Keys that type the same on every layout.
 struct Typing {
     uint8_t usage;
     char plain;
     char shifted;
 };
-constexpr Typing kMainKeys[] = {
-    {0x1E, '1', '!'},  {0x1F, '2', '@'}, {0x20, '3', '#'},   {0x21, '4', '$'},   {0x22, '5', '%'},
-    {0x23, '6', '^'},  {0x24, '7', '&'}, {0x25, '8', '*'},   {0x26, '9', '('},   {0x27, '0', ')'},
-    {0x2C, ' ', ' '},  {0x2D, '-', '_'}, {0x2E, '=', '+'},   {0x2F, '[', '{'},   {0x30, ']', '}'},
-    {0x31, '\\', '|'}, {0x33, ';', ':'}, {0x34, '\'', '"'},  {0x35, '`', '~'},   {0x36, ',', '<'},
-    {0x37, '.', '>'},  {0x38, '/', '?'}, {0x2B, '\t', '\t'}, {0x28, '\n', '\n'},
-};
+constexpr Typing kFixedKeys[] = {{0x2B, '\t', '\t'}, {0x28, '\n', '\n'}};
 // The keypad: operators always, digits and the point only with NumLock on.
 constexpr Typing kKeypad[] = {
     {0x54, '/', '/'},
@@ -50,10 +47,19 @@ std::string HexBytes(const uint8_t* p, size_t n) {
     return text;
 }
 
-std::string Quoted(char c) {
+std::string Quoted(char32_t c) {
     if (c == '\n') return "'\\n'";
     if (c == '\t') return "'\\t'";
-    return std::string("'") + c + "'";
+    return "'" + input::EncodeUtf8(std::u32string(1, c)) + "'";
+}
+
+// The length of the UTF-8 character that ends `text`.
+size_t LastCharacterLength(const std::string& text) {
+    size_t n = 1;
+    while (n < text.size() && (static_cast<unsigned char>(text[text.size() - n]) & 0xC0) == 0x80) {
+        ++n;
+    }
+    return n;
 }
 
 bool Holds(const input::HidReport& report, uint8_t usage) {
@@ -73,8 +79,10 @@ const char* Verdict(input::InputVerdict v) {
 
 }  // namespace
 
-TargetInput::TargetInput(int screenWidth, int screenHeight, uint8_t lockLeds)
-    : width_(std::max(screenWidth, 1)),
+TargetInput::TargetInput(int screenWidth, int screenHeight, uint8_t lockLeds,
+                         const input::KeyboardLayout* layout)
+    : layout_(layout ? *layout : input::UsLayout()),
+      width_(std::max(screenWidth, 1)),
       height_(std::max(screenHeight, 1)),
       lockLeds_(lockLeds & 7) {
     pointer_.x = width_ / 2;
@@ -105,49 +113,77 @@ std::string TargetInput::Keyboard(const SessionKey& key, const uint8_t* message,
         std::snprintf(what, sizeof what, " key 0x%02X %s", key2->virtualKey,
                       key2->down ? "down" : "up");
         text += what;
-        if (key2->down) text += Press(input::HidTable()[key2->virtualKey], before);
+        if (key2->down) {
+            text += Press(key2->virtualKey, input::HidTable()[key2->virtualKey], before);
+        }
     }
     return text + " report " + HexBytes(report_.data(), report_.size());
 }
 
 // A make code types (auto-repeat included) and toggles a lock LED when the
-// key was not held before; Ctrl or Alt chords type nothing.
-std::string TargetInput::Press(uint8_t usage, const input::HidReport& before) {
+// key was not held before; Ctrl, left-Alt and Windows-key chords type
+// nothing. Right Alt alone is AltGr.
+std::string TargetInput::Press(int virtualKey, uint8_t usage, const input::HidReport& before) {
     const bool repeat = Holds(before, usage);
     const uint8_t leds = lockLeds_;
     if (usage == kUsageCapsLock && !repeat) lockLeds_ ^= kCapsLockLed;
     if (usage == kUsageNumLock && !repeat) lockLeds_ ^= kNumLockLed;
     if (usage == kUsageScrollLock && !repeat) lockLeds_ ^= kScrollLockLed;
     if (leds != lockLeds_) return " leds " + std::to_string(lockLeds_);
-    if (report_[0] & kCtrlAltBits) return "";
-    const bool shift = (report_[0] & kShiftBits) != 0;
+    if (report_[0] & kChordBits) return "";
+    if (usage >= kModifierFirst) return "";  // a modifier types nothing itself
     if (usage == kUsageBackspace) {
-        if (!typed_.empty()) typed_.pop_back();
+        if (!typed_.empty()) typed_.erase(typed_.size() - LastCharacterLength(typed_));
         return " erased";
     }
-    char c = 0;
-    if (usage >= kUsageA && usage <= kUsageZ) {
-        const bool upper = shift != ((lockLeds_ & kCapsLockLed) != 0);
-        c = static_cast<char>((upper ? 'A' : 'a') + (usage - kUsageA));
-    } else if (usage >= kKeypadFirst && usage <= kKeypadLast) {
-        if (lockLeds_ & kNumLockLed) c = kKeypadDigits[usage - kKeypadFirst];
+    const bool shift = (report_[0] & kShiftBits) != 0;
+    char32_t c = 0;
+    if (usage >= kKeypadFirst && usage <= kKeypadLast) {
+        if (lockLeds_ & kNumLockLed) c = static_cast<unsigned char>(kKeypadDigits[usage - kKeypadFirst]);
     } else {
-        auto lookUp = [&](const auto& table) {
-            for (const Typing& t : table) {
-                if (t.usage == usage) c = shift ? t.shifted : t.plain;
-            }
-        };
-        lookUp(kMainKeys);
-        lookUp(kKeypad);
+        for (const Typing& t : kKeypad) {
+            if (t.usage == usage) c = static_cast<unsigned char>(t.plain);
+        }
+        for (const Typing& t : kFixedKeys) {
+            if (t.usage == usage) c = static_cast<unsigned char>(shift ? t.shifted : t.plain);
+        }
     }
-    if (!c) return "";
+    if (c && pendingDead_) Type(input::SpacingAccent(std::exchange(pendingDead_, 0)));
+    if (!c) c = LayoutCharacter(virtualKey);
+    if (!c) return pendingDead_ ? " dead key" : "";
     Type(c);
     return " typed " + Quoted(c);
 }
 
-void TargetInput::Type(char c) {
-    typed_ += c;
-    if (typed_.size() > kMaxTypedText) typed_.erase(0, typed_.size() - kMaxTypedText);
+char32_t TargetInput::LayoutCharacter(int virtualKey) {
+    bool shift = (report_[0] & kShiftBits) != 0;
+    const bool altGr = (report_[0] & kRightAltBit) != 0;
+    if (!altGr && (lockLeds_ & kCapsLockLed) && input::IsLetterKey(layout_, virtualKey)) {
+        shift = !shift;
+    }
+    const auto level = static_cast<input::Level>((shift ? 1 : 0) + (altGr ? 2 : 0));
+    const input::Typed typed = input::TypedBy(layout_, virtualKey, level);
+    if (!typed.c) return 0;
+    if (typed.dead) {
+        // A second dead key types the first's accent and waits in its place.
+        if (pendingDead_) Type(input::SpacingAccent(pendingDead_));
+        pendingDead_ = typed.c;
+        return 0;
+    }
+    if (!pendingDead_) return typed.c;
+    const char32_t accent = std::exchange(pendingDead_, 0);
+    if (const char32_t composed = input::Compose(accent, typed.c)) return composed;
+    Type(input::SpacingAccent(accent));
+    return typed.c;
+}
+
+void TargetInput::Type(char32_t c) {
+    typed_ += input::EncodeUtf8(std::u32string(1, c));
+    if (typed_.size() <= kMaxTypedText) return;
+    // Drop whole characters from the front.
+    size_t cut = typed_.size() - kMaxTypedText;
+    while (cut < typed_.size() && (static_cast<unsigned char>(typed_[cut]) & 0xC0) == 0x80) ++cut;
+    typed_.erase(0, cut);
 }
 
 std::string TargetInput::Mouse(const SessionKey& key, const uint8_t* message, int length) {

@@ -8,6 +8,7 @@
 
 #include "RunProcess.h"
 #include "SimFixture.h"
+#include "input/KeyboardLayout.h"
 #include "net/AddressText.h"
 #include "protocol/MessageTypes.h"
 
@@ -79,6 +80,37 @@ TEST_F(CtlInputTest, CtrlAltDelArrivesAsSixMessagesInOrder) {
     EXPECT_EQ(Keys(msg::kKeyboardSealed), (std::vector<std::string>{"0x2C down", "0x2C up"}));
 }
 
+TEST_F(CtlInputTest, KeysSendsACombinationAndReleaseAllFromTheTable) {
+    StartDevice();
+    ProcessResult r = Ctl({"keys", "ctrl+alt+f2"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(Keys(msg::kKeyboard), (std::vector<std::string>{"0x11 down", "0x12 down",
+                                                              "0x71 down", "0x71 up",
+                                                              "0x12 up", "0x11 up"}));
+    r = Ctl({"keys", "release-all"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(device->KeyboardReport(), input::HidReport{});
+}
+
+// Each layout's every character, typed by the real program on a target that
+// reads its keys with the same layout.
+TEST_F(CtlInputTest, TypeWithALayoutArrivesExactlyOnATargetOfThatLayout) {
+    for (const input::KeyboardLayout& layout : input::KeyboardLayouts()) {
+        SCOPED_TRACE(std::string(layout.name));
+        config = sim::SimConfig{};
+        config.listenAddress = TestAddress();
+        config.keyboardLayout = std::string(layout.name);
+        StartDevice();
+        sessions = 0;
+        const std::string text = input::EncodeUtf8(input::TypableCharacters(layout));
+        const ProcessResult r =
+            Ctl({"type", text, "--layout", std::string(layout.name), "--key-delay", "0"});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(device->TypedText(), text);
+        device.reset();
+    }
+}
+
 TEST_F(CtlInputTest, MouseHomeDrivesThePointerIntoTheCorner) {
     StartDevice();
     ProcessResult r = Ctl({"mouse", "home"});
@@ -95,8 +127,8 @@ TEST_F(CtlInputTest, UntypableTextAndBadArgumentsAreRefusedBeforeAnythingIsSent)
         const char* message;
     };
     const Case cases[] = {
-        {{"type", "caf\xC3\xA9"}, "character \"\xC3\xA9\" at position 4"},
-        {{"type", "tab\there"}, "position 4 (byte 0x09)"},
+        {{"type", "caf\xC3\xA9"}, "the us layout cannot type \"\xC3\xA9\""},
+        {{"type", "bell\a", "--layout", "de"}, "the de layout cannot type U+0007"},
         {{"type"}, "type needs"},
         {{"type", "a", "b"}, "type takes only"},
         {{"keys"}, "keys needs"},

@@ -9,7 +9,9 @@
 
 #include "SimFixture.h"
 #include "input/ConsoleInput.h"
-#include "input/UsLayout.h"
+#include "input/KeyCombinations.h"
+#include "input/KeyboardEncoder.h"
+#include "input/TextTyping.h"
 #include "input/VirtualKeys.h"
 #include "net/NetSession.h"
 #include "platform/LocalKeyboard.h"
@@ -119,18 +121,65 @@ TEST_F(InputTest, EveryPrintableCharacterArrivesEnciphered) {
     for (char c = 0x20; c < 0x7F; ++c) text += c;
     InputForwarder& keys = input->forwarder();
     size_t messages = 0;
-    for (char c : text) {
-        const KeyStroke s = *KeyStrokeFor(c);
-        if (s.shift) keys.KeyDown(vk::kShift);
-        keys.KeyDown(s.virtualKey);
-        keys.KeyUp(s.virtualKey);
-        if (s.shift) keys.KeyUp(vk::kShift);
-        messages += s.shift ? 4 : 2;
+    for (const input::KeyEvent& e : input::PlanTyping(input::UsLayout(), text).events) {
+        e.down ? keys.KeyDown(e.virtualKey) : keys.KeyUp(e.virtualKey);
+        ++messages;
     }
     ASSERT_TRUE(WaitReceived(msg::kKeyboardSealed, messages));
     EXPECT_EQ(device->TypedText(), text);
     EXPECT_TRUE(Received(msg::kKeyboard).empty());
     EXPECT_EQ(device->KeyboardReport(), input::HidReport{});
+}
+
+// Every combination of the 键盘 menu and of vantelsorctl keys: its keys pressed
+// in order and released in reverse, byte for byte, leaving nothing held.
+TEST_F(InputTest, EveryKeyCombinationArrivesAsItsKeyMessages) {
+    OpenConsole(0);
+    InputForwarder& keys = input->forwarder();
+    auto keyboardMessages = [&] {
+        std::vector<std::vector<uint8_t>> out;
+        for (const auto& e : device->Trace()) {
+            if (e.type == msg::kKeyboard) out.push_back(e.bytes);
+        }
+        return out;
+    };
+    for (const input::KeyCombination& combination : input::KeyCombinations()) {
+        SCOPED_TRACE(combination.name);
+        const size_t before = keyboardMessages().size();
+        keys.SendCombination(combination.keys);
+        const size_t count = combination.keys.size() * 2;
+        ASSERT_TRUE(Eventually([&] { return keyboardMessages().size() >= before + count; }));
+        std::vector<input::KeyEvent> expected;
+        for (int k : combination.keys) expected.push_back({k, true});
+        for (auto k = combination.keys.rbegin(); k != combination.keys.rend(); ++k) {
+            expected.push_back({*k, false});
+        }
+        KeyboardEncoder encoder;
+        const auto received = keyboardMessages();
+        ASSERT_EQ(received.size(), before + count);
+        for (size_t i = 0; i < count; ++i) {
+            input::KeyMessageBytes message;
+            int length = 0;
+            ASSERT_TRUE(encoder.BuildKeyMessage(expected[i].virtualKey, expected[i].down, &message,
+                                                &length));
+            EXPECT_EQ(received[before + i],
+                      std::vector<uint8_t>(message.begin(), message.begin() + length));
+        }
+        EXPECT_EQ(device->KeyboardReport(), input::HidReport{});
+    }
+    EXPECT_EQ(device->TypedText(), "");  // chords type nothing
+}
+
+// Release all: whatever the target believes held, its report ends empty.
+TEST_F(InputTest, ReleaseAllEmptiesTheTargetsReport) {
+    OpenConsole(0);
+    InputForwarder& keys = input->forwarder();
+    keys.KeyDown(vk::kShift);
+    keys.KeyDown('A');
+    ASSERT_TRUE(Eventually([&] { return device->KeyboardReport()[0] != 0; }));
+    keys.SendReleaseAll();
+    ASSERT_TRUE(Eventually([&] { return device->KeyboardReport() == input::HidReport{}; }));
+    EXPECT_EQ(keys.HeldCount(), 0);
 }
 
 TEST_F(InputTest, PointerStepsArriveEncipheredAndMoveTheTargetsPointer) {

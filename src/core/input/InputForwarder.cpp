@@ -95,6 +95,10 @@ void InputForwarder::SysKeyUp(int virtualKey) {
 
 void InputForwarder::ReleaseAllKeys() {
     inputActive = 0;
+    ReleaseHeldKeys();
+}
+
+void InputForwarder::ReleaseHeldKeys() {
     if (!session_.IsControlOpen()) return;
     int length = 0;
     // The target must not be left with a key held down, so the releases go out
@@ -129,6 +133,32 @@ void InputForwarder::SendCtrlAltDel() {
 
 void InputForwarder::SendPrintScreen() {
     if (SendSequenceKey(vk::kSnapshot, true)) SendSequenceKey(vk::kSnapshot, false);
+}
+
+void InputForwarder::SendCombination(const std::vector<int>& keys) {
+    for (int key : keys) {
+        if (!SendSequenceKey(key, true)) return;
+    }
+    for (auto key = keys.rbegin(); key != keys.rend(); ++key) {
+        if (!SendSequenceKey(*key, false)) return;
+    }
+}
+
+void InputForwarder::SendReleaseAll() {
+    ReleaseHeldKeys();
+    keyEncoder_.Reset();
+    for (int modifier : {vk::kControl, vk::kShift, vk::kMenu, vk::kRMenu, vk::kLWin, vk::kRWin}) {
+        if (!SendSequenceKey(modifier, false)) return;
+    }
+}
+
+bool InputForwarder::SendTypedKey(int virtualKey, bool down) {
+    if (!CanSend()) return false;
+    int length = 0;
+    if (keyEncoder_.BuildKeyMessage(virtualKey, down, &keyMessage_, &length)) {
+        SendKeyMessage(length);
+    }
+    return true;
 }
 
 void InputForwarder::SyncLockKeys(uint32_t differing, LocalKeyboard* keyboard) {

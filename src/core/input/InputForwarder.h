@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <vector>
 
 #include "input/InputTiming.h"
 #include "input/KeyboardEncoder.h"
@@ -48,6 +49,19 @@ class InputForwarder {
     // input state, each message followed by the pacing pause.
     void SendCtrlAltDel();
     void SendPrintScreen();
+    // A combination of the 键盘 menu or of vantelsorctl keys: its keys pressed
+    // in order and released in reverse, paced as the fixed sequences.
+    void SendCombination(const std::vector<int>& keys);
+    // For a key the target believes still held: the release of every held key,
+    // then of every modifier, so the target's report ends empty. Paced as the
+    // fixed sequences, whatever the operation right.
+    void SendReleaseAll();
+    // A key of typed text (paste as keystrokes, vantelsorctl type): sent when
+    // the connection is open and the operation right held, whether or not the
+    // console has the keyboard; false, with nothing sent, when it cannot be.
+    bool SendTypedKey(int virtualKey, bool down);
+    // The release of every key the encoder holds, paced; keyboard input stays as it is.
+    void ReleaseHeldKeys();
     // Toggles the local lock keys in `differing` (bit 0 NumLock, 1 CapsLock, 2
     // ScrollLock), remembering to swallow the key events the toggles cause.
     void SyncLockKeys(uint32_t differing, LocalKeyboard* keyboard);

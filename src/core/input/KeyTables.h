@@ -1,4 +1,4 @@
-// The key tables: for every Windows virtual-key code 0..224, its PS/2 scan-code
+// The key tables: for every Windows virtual-key code 0..226, its PS/2 scan-code
 // set 2 make code (bit 7 set for an E0-prefixed key) and its USB HID usage; a
 // zero entry means the key is not in the table. Pause has no set 2 entry (it
 // sends a fixed sequence) and F7's make code 0x83 is the one plain code with
@@ -16,7 +16,7 @@
 
 namespace vantelsor::input {
 
-inline constexpr int kKeyTableSize = 225;
+inline constexpr int kKeyTableSize = 227;
 using KeyTable = std::array<uint8_t, kKeyTableSize>;
 
 const KeyTable& Set2Table();

@@ -50,5 +50,12 @@ inline constexpr int kOem5 = 0xDC;  // \|
 inline constexpr int kOem6 = 0xDD;  // ]}
 inline constexpr int kOem7 = 0xDE;  // '"
 inline constexpr int kCodeE0 = 0xE0;
+// Keys the console's own tables leave out, for typing text and key combinations
+// on layouts that need them: right Alt (AltGr), the non-US # key (the key left
+// of Enter on an ISO keyboard; it sends the scan code of the US backslash key)
+// and the ISO key beside the left Shift.
+inline constexpr int kRMenu = 0xA5;
+inline constexpr int kNonUsHash = 0xE1;
+inline constexpr int kOem102 = 0xE2;
 
 }  // namespace vantelsor::vk

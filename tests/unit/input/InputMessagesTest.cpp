@@ -2,7 +2,6 @@
 
 #include "Hex.h"
 #include "input/KeyTables.h"
-#include "input/UsLayout.h"
 #include "protocol/InputMessages.h"
 
 namespace vantelsor::test {
@@ -69,23 +68,6 @@ TEST(InputMessages, MouseHalvesThatDisagreeAreNoticed) {
         ASSERT_EQ(input::OpenMouseMessage(key, bytes.data(), 10, &m), input::InputVerdict::kOk);
         EXPECT_FALSE(input::MouseHalvesAgree(m));
     }
-}
-
-TEST(UsLayout, EveryPrintableCharacterHasAKeyOfTheTables) {
-    for (int c = 0x20; c < 0x7F; ++c) {
-        SCOPED_TRACE(c);
-        const auto stroke = KeyStrokeFor(static_cast<char>(c));
-        ASSERT_TRUE(stroke);
-        EXPECT_TRUE(input::IsKnownKey(stroke->virtualKey));
-    }
-    EXPECT_EQ(KeyStrokeFor('a')->virtualKey, 'A');
-    EXPECT_FALSE(KeyStrokeFor('a')->shift);
-    EXPECT_TRUE(KeyStrokeFor('A')->shift);
-    EXPECT_EQ(KeyStrokeFor('!')->virtualKey, '1');
-    EXPECT_TRUE(KeyStrokeFor(')')->shift);
-    EXPECT_EQ(KeyStrokeFor(')')->virtualKey, '0');
-    EXPECT_EQ(KeyStrokeFor('"')->virtualKey, 0xDE);
-    for (char c : {'\0', '\n', '\t', '\x7F', '\x80', '\xE9'}) EXPECT_FALSE(KeyStrokeFor(c));
 }
 
 }  // namespace

@@ -82,7 +82,7 @@ TEST(KeyboardEncoder, AutoRepeatIsSentEachTimeButHeldOnce) {
 TEST(KeyboardEncoder, KeysOutsideTheTableChangeNothing) {
     KeyboardEncoder e;
     Key(e, 'B', true);
-    for (int key : {-1, 0, 0x07, 0x15, 0xA0, 0xA5, 0xE1, 0xFE, 225, 4096}) {
+    for (int key : {-1, 0, 0x07, 0x15, 0xA0, 0xA4, 0xE3, 0xFE, 227, 4096}) {
         SCOPED_TRACE(key);
         EXPECT_EQ(Key(e, key, true), "none");
         EXPECT_EQ(Key(e, key, false), "none");
@@ -137,12 +137,14 @@ TEST(KeyTables, StoredEntriesAndEverySequenceDecodesBack) {
     EXPECT_EQ(input::HidTable()['0'], 0x27);
     EXPECT_EQ(input::HidTable()[vk::kNumpad0], 0x62);
     EXPECT_EQ(input::Set2Table()[vk::kF1 + 11], 0x07);
-    for (int key = 0xA0; key <= 0xA5; ++key) EXPECT_FALSE(input::IsKnownKey(key));
+    for (int key = 0xA0; key <= 0xA4; ++key) EXPECT_FALSE(input::IsKnownKey(key));
     // Distinct keys have distinct sequences, so the device can tell them apart.
     std::set<input::Set2Bytes> seen;
     int known = 0;
     for (int key = 0; key < input::kKeyTableSize; ++key) {
-        if (!input::IsKnownKey(key)) continue;
+        // The non-US # key sends the scan code of the US backslash key, as on
+        // every keyboard; its HID usage tells the two apart.
+        if (!input::IsKnownKey(key) || key == vk::kNonUsHash) continue;
         ++known;
         for (bool down : {true, false}) {
             SCOPED_TRACE(key);
@@ -155,7 +157,7 @@ TEST(KeyTables, StoredEntriesAndEverySequenceDecodesBack) {
             EXPECT_EQ(decoded->down, down);
         }
     }
-    EXPECT_EQ(known, 26 + 10 + 10 + 12 + 43);
+    EXPECT_EQ(known, 26 + 10 + 10 + 12 + 43 + 2);  // with right Alt and the ISO key
     EXPECT_FALSE(input::DecodeSet2({0xE0, 0x12}));
 }
 
