@@ -246,6 +246,9 @@ TEST_F(InputTest, LockKeysFollowTheTargetOncePerFocusGain) {
     input->forwarder().KeyDown(vk::kCapital);
     input->forwarder().KeyUp(vk::kCapital);
     ASSERT_TRUE(Eventually([&] { return device->LockLeds() == 0; }));
+    // A poll answered before the press may still be on its way with CapsLock on;
+    // once the client has read a reply with the LED off, every later one is newer.
+    ASSERT_TRUE(Eventually([&] { return link->QueryLockState() == uint8_t{0}; }));
     // Focus lost and regained with the target now differing again: one more sync.
     device->SetLockLeds(LocalKeyboard::kNumLock);
     input->FocusLost();
