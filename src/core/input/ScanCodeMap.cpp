@@ -100,13 +100,14 @@ constexpr Entry kEntries[] = {
     {81, vk::kNumpad0 + 3},
     {82, vk::kNumpad0},
     {83, vk::kDecimal},
+    {86, vk::kOem102},  // the ISO key beside the left Shift
     {87, vk::kF1 + 10},
     {88, vk::kF1 + 11},
     {96, vk::kReturn},
     {97, vk::kControl},
     {98, vk::kDivide},
     {99, vk::kSnapshot},
-    {100, vk::kMenu},
+    {100, vk::kRMenu},  // right Alt: AltGr on the layouts that have one
     {102, vk::kHome},
     {103, vk::kUp},
     {104, vk::kPrior},

@@ -180,6 +180,20 @@ inline constexpr Entry kMenuSyncPointer{"同步鼠标(&S)", "&Synchronize Mouse"
 inline constexpr Entry kMenuView{"查看(&V)", "&View"};
 inline constexpr Entry kMenuAlwaysOnTop{"总在最前(&T)", "Always on &Top"};
 inline constexpr Entry kMenuToolbar{"工具栏(&T)", "&Toolbar"};
+inline constexpr Entry kMenuKeyboard{"键盘(&K)", "&Keyboard"};
+inline constexpr Entry kMenuReleaseAllKeys{"释放所有按键(&R)", "&Release All Keys"};
+inline constexpr Entry kMenuPasteAsKeys{"粘贴为按键(&P)", "&Paste as Keystrokes"};
+inline constexpr Entry kMenuTargetLayout{"目标键盘布局(&L)", "Target Keyboard &Layout"};
+inline constexpr Entry kPromptReleaseAllKeys{"释放目标机上所有按键", "Release every key the target holds"};
+inline constexpr Entry kPromptPasteAsKeys{"将剪贴板中的文本作为按键输入到目标机",
+                                          "Type the clipboard's text on the target"};
+inline constexpr Entry kPasteTitle{"粘贴为按键", "Paste as Keystrokes"};
+inline constexpr Entry kPasteProgress{"正在输入第 %d 个字符，共 %d 个...", "Typing character %d of %d..."};
+inline constexpr Entry kPasteEmpty{"剪贴板中没有文本！", "The clipboard holds no text."};
+inline constexpr Entry kPasteUntypable{"目标键盘布局 %s 无法输入以下字符：%s。未发送任何按键。",
+                                       "The target's %s layout cannot type these characters: %s. Nothing was sent."};
+inline constexpr Entry kPasteNeedsControl{"没有操作权，无法粘贴！请先获得操作权。",
+                                          "You do not have control of the target. Take control first, then paste."};
 inline constexpr Entry kMenuHelp{"帮助(&H)", "&Help"};
 inline constexpr Entry kMenuLanguage{"语言(&L)", "&Language"};
 // Each language is named in itself, whatever the language in use.

@@ -1,5 +1,7 @@
 #include "settings/SettingsStore.h"
 
+#include <algorithm>
+
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -38,6 +40,11 @@ constexpr const char* kSectionCursor = "LOCAL_CURSOR";
 constexpr const char* kKeyCursorOn = "LOCAL_CURSORON";
 constexpr const char* kSectionLanguage = "LANGUAGE";
 constexpr const char* kKeyLanguage = "LANGUAGE";
+constexpr const char* kSectionKeyboard = "KEYBOARD";
+constexpr const char* kKeyTargetLayout = "TARGET_LAYOUT";
+constexpr const char* kKeyKeyDelay = "KEY_DELAY";
+constexpr int kDefaultKeyDelayMs = 10;
+constexpr int kMaxKeyDelayMs = 1000;
 
 constexpr int kDefaultWidth = 800;
 constexpr int kDefaultHeight = 600;
@@ -272,6 +279,18 @@ std::string SettingsStore::GetLanguage() const {
 }
 void SettingsStore::SetLanguage(const std::string& code) {
     Modify(path_, [&](IniFile& ini) { ini.SetString(kSectionLanguage, kKeyLanguage, code); });
+}
+
+std::string SettingsStore::GetTargetLayout() const {
+    return Read(path_).GetString(kSectionKeyboard, kKeyTargetLayout, "us");
+}
+void SettingsStore::SetTargetLayout(const std::string& name) {
+    Modify(path_, [&](IniFile& ini) { ini.SetString(kSectionKeyboard, kKeyTargetLayout, name); });
+}
+
+int SettingsStore::GetKeyDelay() const {
+    return std::clamp(GetInt(path_, kSectionKeyboard, kKeyKeyDelay, kDefaultKeyDelayMs), 0,
+                      kMaxKeyDelayMs);
 }
 
 }  // namespace vantelsor

@@ -80,6 +80,12 @@ class SettingsStore {
     // The interface language's code ("zh", "en"); empty when none was chosen.
     std::string GetLanguage() const;
     void SetLanguage(const std::string& code);
+    // Paste as keystrokes: the target's keyboard layout ("us" unless another
+    // was chosen) and the pause between key events in milliseconds (KEY_DELAY,
+    // 10 unless set; kept within 0..1000).
+    std::string GetTargetLayout() const;
+    void SetTargetLayout(const std::string& name);
+    int GetKeyDelay() const;
 
   private:
     std::string path_ = "config.ini";

@@ -13,6 +13,7 @@
 
 #include "res/Strings.h"
 #include "settings/SettingsStore.h"
+#include "ui/console/KeyboardMenu.h"
 #include "ui/support/MessageBox.h"
 #include "ui/support/ReplyWait.h"
 #include "ui/support/Resources.h"
@@ -114,6 +115,9 @@ void CMainFrame::BuildMenus() {
     topmostAction_->setChecked(info_->topmost != 0);
     // The toolbar's own toggle is added once the toolbar exists.
 
+    keyboardMenu_ = new KeyboardMenu(view_, info_, this);
+    keyboardMenu_->Build(menuBar());
+
     QMenu* help = menuBar()->addMenu(Text(res::kMenuHelp));
     BuildLanguageMenu(help);
     AddCommand(help, "about", res::kMenuAbout, res::kPromptAbout, [v] { v->ShowAbout(); });
@@ -125,6 +129,11 @@ void CMainFrame::BuildMenus() {
     leave->setShortcutContext(Qt::WindowShortcut);
     connect(leave, &QAction::triggered, view_, &CVantelsorView::LeaveHiddenCursor);
     addAction(leave);
+}
+
+void CMainFrame::SetSettings(SettingsStore* settings) {
+    settings_ = settings;
+    keyboardMenu_->SetSettings(settings);
 }
 
 void CMainFrame::BuildLanguageMenu(QMenu* help) {

@@ -20,6 +20,8 @@ class SettingsStore;
 
 namespace vantelsor::ui {
 
+class KeyboardMenu;
+
 class CMainFrame : public QMainWindow {
     Q_OBJECT
 
@@ -45,9 +47,10 @@ class CMainFrame : public QMainWindow {
     void ToggleTopmost();
 
     bool restartOnClose() const { return restartOnClose_; }
-    // Where the Help menu's language choice is written; null writes nothing.
-    // It must outlive the frame.
-    void SetSettings(SettingsStore* settings) { settings_ = settings; }
+    // Where the Help menu's language choice and the 键盘 menu's layout are
+    // written; null writes nothing. It must outlive the frame.
+    void SetSettings(SettingsStore* settings);
+    KeyboardMenu* keyboardMenu() const { return keyboardMenu_; }
     QAction* action(const char* name) const;
 
   protected:
@@ -72,6 +75,7 @@ class CMainFrame : public QMainWindow {
     QToolBar* toolBar_ = nullptr;
     QAction* topmostAction_ = nullptr;
     QMenu* viewMenu_ = nullptr;
+    KeyboardMenu* keyboardMenu_ = nullptr;
     bool restartOnClose_ = false;
     bool closeConfirmed_ = false;
     bool placementSaved_ = false;

@@ -50,7 +50,7 @@ const KeyRow kRows[] = {
     {Qt::Key_Shift, vk::kShift},
     {Qt::Key_Control, vk::kControl},
     {Qt::Key_Alt, vk::kMenu},
-    {Qt::Key_AltGr, vk::kMenu},
+    {Qt::Key_AltGr, vk::kRMenu},
     {Qt::Key_Meta, vk::kLWin},
     {Qt::Key_Super_L, vk::kLWin},
     {Qt::Key_Super_R, vk::kRWin},

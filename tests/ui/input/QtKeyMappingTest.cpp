@@ -31,9 +31,14 @@ class QtKeyMappingTest : public QObject {
         QCOMPARE(ui::VirtualKeyFromKeyEvent(keypad7), vk::kNumpad0 + 7);
         QKeyEvent question(QEvent::KeyPress, Qt::Key_Question, Qt::ShiftModifier);
         QCOMPARE(ui::VirtualKeyFromKeyEvent(question), vk::kOem2);
-        // A scan code of a key the tables lack falls back too (the ISO key, evdev 86).
+        // A scan code of a key the tables lack falls back too (F13, evdev 183).
+        QKeyEvent f13(QEvent::KeyPress, Qt::Key_F13, Qt::NoModifier, 183 + 8, 0, 0);
+        QCOMPARE(ui::VirtualKeyFromKeyEvent(f13), 0);
+        // The ISO key is a key of its own; AltGr is right Alt, not Alt.
         QKeyEvent less(QEvent::KeyPress, Qt::Key_Less, Qt::NoModifier, 86 + 8, 0, 0);
-        QCOMPARE(ui::VirtualKeyFromKeyEvent(less), vk::kOemComma);
+        QCOMPARE(ui::VirtualKeyFromKeyEvent(less), vk::kOem102);
+        QKeyEvent altGr(QEvent::KeyPress, Qt::Key_AltGr, Qt::NoModifier);
+        QCOMPARE(ui::VirtualKeyFromKeyEvent(altGr), vk::kRMenu);
         QKeyEvent media(QEvent::KeyPress, Qt::Key_VolumeUp, Qt::NoModifier);
         QCOMPARE(ui::VirtualKeyFromKeyEvent(media), 0);
     }
@@ -45,7 +50,8 @@ class QtKeyMappingTest : public QObject {
             Qt::Key_Insert,      Qt::Key_Delete,       Qt::Key_Pause,     Qt::Key_Print,
             Qt::Key_Home,        Qt::Key_End,          Qt::Key_Left,      Qt::Key_Up,
             Qt::Key_Right,       Qt::Key_Down,         Qt::Key_PageUp,    Qt::Key_PageDown,
-            Qt::Key_Shift,       Qt::Key_Control,      Qt::Key_Alt,       Qt::Key_Super_L,
+            Qt::Key_Shift,       Qt::Key_Control,      Qt::Key_Alt,       Qt::Key_AltGr,
+            Qt::Key_Super_L,
             Qt::Key_Super_R,     Qt::Key_Menu,         Qt::Key_CapsLock,  Qt::Key_NumLock,
             Qt::Key_ScrollLock,  Qt::Key_Space,        Qt::Key_Minus,     Qt::Key_Equal,
             Qt::Key_BracketLeft, Qt::Key_BracketRight, Qt::Key_Backslash, Qt::Key_Semicolon,
@@ -65,7 +71,12 @@ class QtKeyMappingTest : public QObject {
         for (int key = Qt::Key_F1; key <= Qt::Key_F12; ++key)
             reached.insert(ui::VirtualKeyFromQtKey(key, false));
         for (int key = 0; key < input::kKeyTableSize; ++key) {
-            if (!input::IsKnownKey(key) || key == vk::kCodeE0) continue;
+            // The ISO key and the non-US # key have no key of their own in Qt's
+            // names: they come by their scan codes (ScanCodeMap).
+            if (!input::IsKnownKey(key) || key == vk::kCodeE0 || key == vk::kOem102 ||
+                key == vk::kNonUsHash) {
+                continue;
+            }
             QVERIFY2(reached.contains(key), qPrintable(QString::number(key, 16)));
         }
     }

@@ -127,7 +127,7 @@ const Expected kExpected[] = {
     {"KEY_RIGHTCTRL", vk::kControl},
     {"KEY_KPSLASH", vk::kDivide},
     {"KEY_SYSRQ", vk::kSnapshot},
-    {"KEY_RIGHTALT", vk::kMenu},
+    {"KEY_RIGHTALT", vk::kRMenu},
     {"KEY_HOME", vk::kHome},
     {"KEY_UP", vk::kUp},
     {"KEY_PAGEUP", vk::kPrior},
@@ -142,8 +142,8 @@ const Expected kExpected[] = {
     {"KEY_LEFTMETA", vk::kLWin},
     {"KEY_RIGHTMETA", vk::kRWin},
     {"KEY_COMPOSE", vk::kApps},
+    {"KEY_102ND", vk::kOem102},
     // Keys the tables have no code for send nothing.
-    {"KEY_102ND", 0},
     {"KEY_MUTE", 0},
     {"KEY_F13", 0},
     {"KEY_KPEQUAL", 0},
@@ -172,8 +172,9 @@ TEST(ScanCodeMap, EveryKeyOfTheTablesHasAPosition) {
         reached.insert(key);
     }
     for (int key = 0; key < input::kKeyTableSize; ++key) {
-        // 0xE0 is a code without a key on any keyboard.
-        if (input::IsKnownKey(key) && key != vk::kCodeE0) {
+        // 0xE0 is a code without a key on any keyboard; the non-US # key is at
+        // the place of the US backslash key, which sends the same scan code.
+        if (input::IsKnownKey(key) && key != vk::kCodeE0 && key != vk::kNonUsHash) {
             EXPECT_TRUE(reached.count(key)) << "no position sends key " << key;
         }
     }
