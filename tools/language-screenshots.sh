@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Makes the same screenshots in Chinese and in English under a private X server:
-# the login dialog, the main window, each of its menus open, and the network and
-# user dialogs.
+# the login dialog, the main window, each of its menus open, the network and
+# user dialogs, and a paste as keystrokes under way.
 #   tools/language-screenshots.sh [BUILD_DIR] [OUT_DIR]
 # BUILD_DIR defaults to build/asan, OUT_DIR to docs/screenshots (zh/ and en/ in it).
 # Needs Xvfb, xdotool, ImageMagick's import and the fonts-noto-cjk fonts.
@@ -38,9 +38,9 @@ close_menu() {
 }
 
 # LANG, then the titles of the login dialog, the main window, the network and
-# the user dialogs in that language.
+# the user dialogs and the paste progress in that language.
 language_shots() {
-  local lang=$1 login=$2 title=$3 network=$4 users=$5 dir=$out/$1 dialog window i
+  local lang=$1 login=$2 title=$3 network=$4 users=$5 paste=$6 dir=$out/$1 dialog window i
   mkdir -p "$dir"
   start_client --lang "$lang"
   dialog=$(wait_window "^$login\$" 30) || fail "no $lang login dialog"
@@ -60,15 +60,15 @@ language_shots() {
   shot "$FRAME" "$dir/main-window.png"
 
   # Each menu open over the window: the screen's corner, with the window at 0,0.
-  local menus=(control settings view help)
-  for i in 0 1 2 3; do
+  local menus=(control settings view keyboard help)
+  for i in 0 1 2 3 4; do
     open_menu "$i"
     # The Help menu with its Language submenu open (its first item).
-    if [ "$i" = 3 ]; then
+    if [ "$i" = 4 ]; then
       xdotool key Right
       sleep 0.5
     fi
-    import -window root -crop 620x330+0+0 +repage "$dir/${menus[$i]}-menu.png" ||
+    import -window root -crop 620x560+0+0 +repage "$dir/${menus[$i]}-menu.png" ||
       fail "capture of the ${menus[$i]} menu"
     echo "wrote $dir/${menus[$i]}-menu.png"
     close_menu
@@ -90,12 +90,26 @@ language_shots() {
   xdotool key Escape
   wait_window_gone "^$users\$" 10 || true
 
+  # A paste of a long text, slowed down so that its progress window shows.
+  printf '[KEYBOARD]\nKEY_DELAY=40\n' >>"$E2E_TMP/config.ini"
+  python3 -c 'print("The quick brown fox jumps over the lazy dog. " * 8, end="")' |
+    xclip -selection clipboard
+  open_menu 3
+  xdotool key p
+  window=$(wait_window "^$paste\$" 10) || fail "no $lang paste progress"
+  sleep 2
+  shot "$window" "$dir/paste-progress.png"
+  focus_window "$window"
+  xdotool key Escape
+  wait_window_gone "^$paste\$" 10 || true
+
   kill -KILL "$CLIENT_PID" 2>/dev/null
   for _ in $(seq 50); do client_running || break; sleep 0.1; done
 }
 
 start_x 1400x1100
 start_sim "$ADDRESS"
-language_shots zh 登录 'IP KVM控制软件 当前登录用户:admin' 前端设备网络设置 用户设置
-language_shots en 'Log In' 'IP KVM Console - logged in as:admin' 'Device Network' Users
+language_shots zh 登录 'IP KVM控制软件 当前登录用户:admin' 前端设备网络设置 用户设置 粘贴为按键
+language_shots en 'Log In' 'IP KVM Console - logged in as:admin' 'Device Network' Users \
+  'Paste as Keystrokes'
 echo "done"

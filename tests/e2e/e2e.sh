@@ -4,7 +4,8 @@
 #   e2e.sh CASE    CASE: login | picture | typing | ctrl-alt-del | right-lost |
 #                        server-lost | refused | alt-keys | hidden-cursor |
 #                        logout | demo | demo-taken | wait | add-user |
-#                        own-password | bad-mask | firmware | log | device-book
+#                        own-password | bad-mask | firmware | log | device-book |
+#                        paste
 # Environment: VANTELSOR, VANTELSOR_SIM, VANTELSORCTL (program paths).
 here=$(dirname "$0")
 # shellcheck source=e2e_lib.sh
@@ -464,6 +465,37 @@ case_device_book() {
     cmp -s - "$E2E_TMP/book-before.ini" || fail "the book changed: $(cat "$E2E_TMP/config.ini")"
 }
 
+# 200 characters from the clipboard, typed by 键盘 > 粘贴为按键 on a target with a
+# German layout: umlauts, AltGr characters, dead-key accents, the ISO and # keys
+# and a line end, found exactly on the target.
+case_paste() {
+  python3 - "$E2E_TMP/expected.txt" <<'PY' || fail "no text of 200 characters"
+import sys
+text = ("Grüße aus Köln: <root@srv-01.example.de> | {a} [b] ~c \\d #4 'e' `é` ê à ô ^2 "
+        "€ µ ²³ §5 Äpfel & Öl = 100 % ÜBER; x*y/z? (ja!) \"ok\" _ -1.5e3\n"
+        "Zweite Zeile: passwort=Qw3rtZ!ä§$%&/()=?ß´ Ende. Dritter Teil: 0123456789 ")
+text = (text * 2)[:200]
+assert len(text) == 200
+open(sys.argv[1], "w", encoding="utf-8").write(text)
+PY
+  printf '[KEYBOARD]\nTARGET_LAYOUT=de\nKEY_DELAY=10\n' >"$E2E_TMP/config.ini"
+  start_sim "$ADDRESS" --layout de
+  log_in
+  xclip -selection clipboard <"$E2E_TMP/expected.txt"
+  # The 键盘 menu is right of 查看: open 查看, move right, take 粘贴为按键 (P).
+  xdotool mousemove --window "$FRAME" "$MENU_VIEW" 10 click 1
+  sleep 0.5
+  xdotool key Right
+  sleep 0.3
+  xdotool key p
+  for _ in $(seq 300); do
+    typed_text_exact "$E2E_TMP/typed.txt"
+    cmp -s "$E2E_TMP/typed.txt" "$E2E_TMP/expected.txt" && return 0
+    sleep 0.1
+  done
+  fail "the target typed '$(cat "$E2E_TMP/typed.txt")', not '$(cat "$E2E_TMP/expected.txt")'"
+}
+
 case_server_lost() {
   start_sim "$ADDRESS"
   log_in
@@ -501,6 +533,7 @@ case "${1:-}" in
   firmware) case_firmware ;;
   log) case_log ;;
   device-book) case_device_book ;;
+  paste) case_paste ;;
   *) echo "usage: e2e.sh CASE (see the head of this file)" >&2; exit 2 ;;
 esac
 # Whatever the case, no program may have tripped a sanitizer (the reports and the

@@ -296,6 +296,18 @@ typed_text() {
   sed -n "s/.* typed '\(.\)'.*/\1/p" "$E2E_TMP/trace" | tr -d '\n'
 }
 
+# The target's typed text exactly, line ends and non-ASCII characters included,
+# into FILE.
+typed_text_exact() {
+  python3 - "$E2E_TMP/trace" "$1" <<'PY'
+import re, sys
+text = open(sys.argv[1], encoding="utf-8").read()
+typed = "".join(re.findall(r" typed '(.*?)' report", text))
+typed = typed.replace("\\n", "\n").replace("\\t", "\t")
+open(sys.argv[2], "w", encoding="utf-8").write(typed)
+PY
+}
+
 # Number of trace lines of one message type (hex, e.g. E8), of connection N
 # when given.
 trace_count() {
