@@ -142,6 +142,7 @@ void LoginSequence::AdoptAcceptedLogin() {
     info_->height = settings_->GetHeight();
     info_->maximized = settings_->GetMaximized();
     info_->localCursorOn = settings_->GetLocalCursorOn();
+    info_->viewMode = settings_->GetViewMode();
     placementRead_ = true;
 }
 
@@ -194,6 +195,7 @@ void LoginSequence::Exit() {
         settings_->SetHeight(info_->height);
         settings_->SetMaximized(info_->maximized);
         settings_->SetLocalCursorOn(info_->localCursorOn);
+        settings_->SetViewMode(info_->viewMode);
     }
     info_.reset();
     accepted_ = false;

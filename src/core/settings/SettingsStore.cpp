@@ -38,6 +38,7 @@ constexpr const char* kKeyHeight = "HEIGHT";
 constexpr const char* kKeyMaximized = "MAXIMIZED";
 constexpr const char* kSectionCursor = "LOCAL_CURSOR";
 constexpr const char* kKeyCursorOn = "LOCAL_CURSORON";
+constexpr const char* kKeyViewMode = "VIEW_MODE";
 constexpr const char* kSectionLanguage = "LANGUAGE";
 constexpr const char* kKeyLanguage = "LANGUAGE";
 constexpr const char* kSectionKeyboard = "KEYBOARD";
@@ -272,6 +273,13 @@ int SettingsStore::GetLocalCursorOn() const {
 }
 void SettingsStore::SetLocalCursorOn(int value) {
     SetInt(path_, kSectionCursor, kKeyCursorOn, value);
+}
+
+int SettingsStore::GetViewMode() const {
+    return GetInt(path_, kSectionCursor, kKeyViewMode, 0) == 1 ? 1 : 0;
+}
+void SettingsStore::SetViewMode(int value) {
+    SetInt(path_, kSectionCursor, kKeyViewMode, value);
 }
 
 std::string SettingsStore::GetLanguage() const {

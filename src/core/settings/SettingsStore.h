@@ -77,6 +77,9 @@ class SettingsStore {
     void SetMaximized(int value);
     int GetLocalCursorOn() const;
     void SetLocalCursorOn(int value);
+    // The console's view: 0 1:1 (also for any value but 1), 1 fit to the window.
+    int GetViewMode() const;
+    void SetViewMode(int value);
     // The interface language's code ("zh", "en"); empty when none was chosen.
     std::string GetLanguage() const;
     void SetLanguage(const std::string& code);

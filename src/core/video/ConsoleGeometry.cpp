@@ -25,13 +25,39 @@ int TargetCoordinate(int p, int clientSize, int pictureSize, int pictureStart, i
     return clientSize > pictureSize ? p - pictureStart : p + scroll;
 }
 
+// One axis of the fitted mapping: the picture pixel under window point p.
+int ScaledCoordinate(int p, int start, int shown, int pictureSize) {
+    if (shown <= 0 || pictureSize <= 0) return 0;
+    const long long t = static_cast<long long>(p - start) * pictureSize / shown;
+    return static_cast<int>(std::clamp<long long>(t, 0, pictureSize - 1));
+}
+
 }  // namespace
+
+Rect FittedRect(const Rect& client, int width, int height) {
+    const int cw = client.width(), ch = client.height();
+    if (width <= 0 || height <= 0 || cw <= 0 || ch <= 0) return {client.left, client.top, client.left, client.top};
+    int w = cw, h = ch;
+    // Width-bound when the client is relatively narrower than the picture.
+    if (static_cast<long long>(cw) * height <= static_cast<long long>(ch) * width) {
+        h = std::max(1, static_cast<int>(static_cast<long long>(height) * cw / width));
+    } else {
+        w = std::max(1, static_cast<int>(static_cast<long long>(width) * ch / height));
+    }
+    const int left = client.left + (cw - w) / 2, top = client.top + (ch - h) / 2;
+    return {left, top, left + w, top + h};
+}
 
 bool ApplyPictureSize(PictureLayout& layout, int width, int height) {
     const Rect old = layout.pictureRect;
-    layout.pictureRect = layout.clientRect;
     layout.pictureWidth = width;
     layout.pictureHeight = height;
+    if (layout.mode == ViewMode::kFit) {
+        layout.scrollX = layout.scrollY = 0;
+        layout.pictureRect = FittedRect(layout.clientRect, width, height);
+        return !(layout.pictureRect == old);
+    }
+    layout.pictureRect = layout.clientRect;
     Rect& r = layout.pictureRect;
     FitAxis(layout.clientRect.width(), width, layout.scrollX, r.left, r.right);
     FitAxis(layout.clientRect.height(), height, layout.scrollY, r.top, r.bottom);
@@ -52,6 +78,10 @@ bool OverPicture(const PictureLayout& layout, int x, int y) {
 TargetPoint TargetPosition(const PictureLayout& layout, int x, int y) {
     const Rect& c = layout.clientRect;
     const Rect& r = layout.pictureRect;
+    if (layout.mode == ViewMode::kFit) {
+        return {ScaledCoordinate(x, r.left, r.width(), layout.pictureWidth),
+                ScaledCoordinate(y, r.top, r.height(), layout.pictureHeight)};
+    }
     return {TargetCoordinate(x, c.width(), layout.pictureWidth, r.left, layout.scrollX),
             TargetCoordinate(y, c.height(), layout.pictureHeight, r.top, layout.scrollY)};
 }

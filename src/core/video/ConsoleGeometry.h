@@ -1,5 +1,7 @@
 // Where the console picture sits in the window: 1:1, centred on an axis where the
-// window is larger than the picture, scrolled on an axis where it is smaller.
+// window is larger than the picture, scrolled on an axis where it is smaller; or
+// fitted: the whole picture scaled to the window, its aspect ratio kept, centred
+// between black bars.
 // Pure functions over plain values; ConsoleVideo keeps the state and its lock.
 #pragma once
 
@@ -15,7 +17,11 @@ struct Rect {
     bool operator==(const Rect&) const = default;
 };
 
+// Kept in the settings as 0 and 1.
+enum class ViewMode : int { kOneToOne = 0, kFit = 1 };
+
 struct PictureLayout {
+    ViewMode mode = ViewMode::kOneToOne;
     Rect pictureRect;  // where the picture is drawn, client coordinates
     Rect clientRect;   // the client area at the last scroll-bar update
     int scrollX = 0;   // picture pixel shown at the window's left edge
@@ -24,10 +30,11 @@ struct PictureLayout {
     int pictureHeight = 0;
 };
 
-// The geometry update for a decoded picture of width x height: centres it on each axis
-// where the client area is larger; elsewhere the picture fills the client area and the
-// scroll offset is pulled back so that the window never shows past the picture's far
-// edge. Returns true when the picture rectangle moved or changed size, i.e. the window
+// The geometry update for a decoded picture of width x height. 1:1: centres it on each
+// axis where the client area is larger; elsewhere the picture fills the client area and
+// the scroll offset is pulled back so that the window never shows past the picture's far
+// edge. Fit: the largest rectangle of the picture's aspect ratio inside the client area,
+// centred, no scrolling. Returns true when the picture rectangle moved or changed size, i.e. the window
 // must be erased and its scroll bars updated.
 bool ApplyPictureSize(PictureLayout& layout, int width, int height);
 
@@ -45,9 +52,10 @@ struct TargetPoint {
 // inside pictureRect, its right and bottom edges excluded.
 bool OverPicture(const PictureLayout& layout, int x, int y);
 
-// The target pixel under the window point (x, y): on an axis where the client
+// The target pixel under the window point (x, y). 1:1: on an axis where the client
 // area is larger than the picture (centred) the point less the picture's start,
-// elsewhere the point plus the scroll offset. Meant for points OverPicture.
+// elsewhere the point plus the scroll offset. Fit: the point's place in the scaled
+// picture through the scale, within the picture. Meant for points OverPicture.
 TargetPoint TargetPosition(const PictureLayout& layout, int x, int y);
 
 // One scroll bar: range 0..maximum with a page; maximum and page 0 hide the bar.
@@ -57,6 +65,9 @@ struct ScrollBarRange {
     bool operator==(const ScrollBarRange&) const = default;
 };
 ScrollBarRange ScrollBarFor(int pictureSize, int clientSize);
+
+// The fitted picture rectangle for a picture of width x height in `client`.
+Rect FittedRect(const Rect& client, int width, int height);
 
 enum class ScrollCode {
     kLineBack,     // arrow towards the start: 10 pixels

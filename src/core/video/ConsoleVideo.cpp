@@ -108,7 +108,10 @@ void ConsoleVideo::Present(int width, int height) {
         moved = ApplyPictureSize(layout_, width, height);
         const Rect& r = layout_.pictureRect;
         destination = {r.left, r.top, r.width(), r.height()};
-        source = {layout_.scrollX, layout_.scrollY, r.width(), r.height()};
+        // Fitted, the whole picture is scaled to the rectangle.
+        source = layout_.mode == ViewMode::kFit
+                     ? PixelRect{0, 0, width, height}
+                     : PixelRect{layout_.scrollX, layout_.scrollY, r.width(), r.height()};
     }
     if (moved) blitter_->PictureAreaChanged();
     lastPictureTick_ = TickCount();
@@ -124,6 +127,18 @@ ConsoleVideo::Counters ConsoleVideo::counters() const {
 ConsoleVideo::ScrollBars ConsoleVideo::SetClientRect(const Rect& client) {
     std::lock_guard lock(layoutLock_);
     layout_.clientRect = NormalisedClientRect(client.left, client.top, client.right, client.bottom);
+    return ScrollBarsLocked();
+}
+
+ConsoleVideo::ScrollBars ConsoleVideo::SetViewMode(ViewMode mode) {
+    std::lock_guard lock(layoutLock_);
+    layout_.mode = mode;
+    layout_.scrollX = layout_.scrollY = 0;
+    return ScrollBarsLocked();
+}
+
+ConsoleVideo::ScrollBars ConsoleVideo::ScrollBarsLocked() const {
+    if (layout_.mode == ViewMode::kFit) return {};
     const Rect& c = layout_.clientRect;
     return {ScrollBarFor(layout_.pictureWidth, c.width()),
             ScrollBarFor(layout_.pictureHeight, c.height())};

@@ -81,8 +81,11 @@ class ConsoleVideo {
     // Video receive thread.
     int OnVideoDatagram(const uint8_t* data, int length);
 
-    // The window's client area changed: re-reads it and returns both scroll bars.
+    // The window's client area changed: re-reads it and returns both scroll bars
+    // (hidden in the fit view).
     ScrollBars SetClientRect(const Rect& client);
+    // 1:1 or fit to the window; shows with the next picture. Returns the scroll bars.
+    ScrollBars SetViewMode(ViewMode mode);
     // Scrolling on one axis; returns the new offset (the bar's new position). The new
     // offset shows with the next picture.
     int Scroll(Axis axis, ScrollCode code, int thumb = 0);
@@ -100,6 +103,7 @@ class ConsoleVideo {
 
   private:
     void Present(int width, int height);
+    ScrollBars ScrollBarsLocked() const;  // with layoutLock_ held
     void SendStreamControl(uint8_t action);
 
     const SessionInfo& info_;

@@ -39,7 +39,8 @@ class FrameBlitter {
     virtual ~FrameBlitter() = default;
 
     // Draws the part `source` of the bitmap (picture coordinates, top-left origin) at
-    // `destination` (window coordinates) 1:1. `bitmap` holds header.width x
+    // `destination` (window coordinates): 1:1 when the two are the same size, else
+    // scaled to the destination's size (the fit-to-window view). `bitmap` holds header.width x
     // header.height pixels of 4 bytes (blue, green, red, unused), rows bottom-up, and
     // stays valid only during the call. Returns false when nothing could be drawn.
     virtual bool Blit(const BitmapHeader& header, const uint8_t* bitmap, const PixelRect& source,

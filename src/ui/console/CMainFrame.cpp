@@ -109,6 +109,8 @@ void CMainFrame::BuildMenus() {
     QMenu* view = viewMenu_ = menuBar()->addMenu(Text(res::kMenuView));
     AddCommand(view, "log", res::kMenuLog, res::kPromptLog, [c] { c->Log(); });
     view->addSeparator();
+    BuildViewModeItems(view);
+    view->addSeparator();
     topmostAction_ = AddCommand(view, "topmost", res::kMenuAlwaysOnTop, res::kPromptAlwaysOnTop,
                                 [this] { ToggleTopmost(); });
     topmostAction_->setCheckable(true);
@@ -129,6 +131,21 @@ void CMainFrame::BuildMenus() {
     leave->setShortcutContext(Qt::WindowShortcut);
     connect(leave, &QAction::triggered, view_, &CVantelsorView::LeaveHiddenCursor);
     addAction(leave);
+}
+
+void CMainFrame::BuildViewModeItems(QMenu* view) {
+    auto* group = new QActionGroup(this);
+    const bool fit = info_->viewMode == 1;
+    for (const auto& [mode, text, prompt, name] :
+         {std::tuple{ViewMode::kOneToOne, res::kMenuViewOneToOne, res::kPromptViewOneToOne,
+                     "viewOneToOne"},
+          std::tuple{ViewMode::kFit, res::kMenuViewFit, res::kPromptViewFit, "viewFit"}}) {
+        QAction* a = AddCommand(view, name, text, prompt,
+                                [v = view_, chosen = mode] { v->SetViewMode(chosen); });
+        a->setCheckable(true);
+        a->setChecked((mode == ViewMode::kFit) == fit);
+        group->addAction(a);
+    }
 }
 
 void CMainFrame::SetSettings(SettingsStore* settings) {

@@ -121,6 +121,7 @@ bool CVantelsorView::Start() {
     if (started_) return true;
     started_ = true;
     link_.Open();
+    video_.SetViewMode(info_->viewMode == 1 ? ViewMode::kFit : ViewMode::kOneToOne);
     const bool video = video_.Start(session_);
     staleTimer_.start();
     UpdateScrollBars();
@@ -359,13 +360,27 @@ void CVantelsorView::SendPrintScreen() {
     input_.forwarder().SendPrintScreen();
 }
 
+void CVantelsorView::SetViewMode(ViewMode mode) {
+    info_->viewMode = static_cast<int32_t>(mode);
+    video_.SetViewMode(mode);
+    UpdateScrollBars();
+    ConfineIfHidden();
+    viewport()->update();
+}
+
 void CVantelsorView::Reboot() {
     if (MessageBox::Show(this, BoxKind::kWarningQuestion, res::kRebootQuestion)) link_.Reboot();
 }
 
 void CVantelsorView::SyncPointer() {
-    const Rect r = video_.layout().pictureRect;
-    input_.pointer().SyncPointer(r.width(), r.height());
+    const PictureLayout l = video_.layout();
+    const Rect r = l.pictureRect;
+    // Fitted, the window's rectangle stands for the whole, larger, target screen.
+    if (l.mode == ViewMode::kFit) {
+        input_.pointer().SyncPointer(l.pictureWidth, l.pictureHeight);
+    } else {
+        input_.pointer().SyncPointer(r.width(), r.height());
+    }
     QCursor::setPos(viewport()->mapToGlobal(QPoint(r.left, r.top)));
 }
 

@@ -61,6 +61,10 @@ class CVantelsorView : public QAbstractScrollArea {
     void ShowAbout();
     // Ctrl+Alt+Down: leaves the hidden-cursor mode.
     void LeaveHiddenCursor();
+    // 1:1 with scroll bars, or the whole picture fitted to the window; kept in
+    // the session record for the settings.
+    void SetViewMode(ViewMode mode);
+    ViewMode viewMode() const { return video_.layout().mode; }
 
     // Device events, handed over on this thread.
     void ControlRightLost();

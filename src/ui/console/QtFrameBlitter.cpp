@@ -21,17 +21,24 @@ bool QtFrameBlitter::Blit(const BitmapHeader& header, const uint8_t* bitmap,
         source.y + h > header.height) {
         return false;
     }
-    // Allocated again only when the visible size changes.
-    if (back_.image.width() != w || back_.image.height() != h) {
-        back_.image = QImage(w, h, QImage::Format_RGB32);
+    const int outW = destination.width, outH = destination.height;
+    if (outW <= 0 || outH <= 0) return false;
+    // Allocated again only when the shown size changes.
+    if (back_.image.width() != outW || back_.image.height() != outH) {
+        back_.image = QImage(outW, outH, QImage::Format_RGB32);
     }
     // Blue, green, red, unused is Format_RGB32's byte order on a little-endian
     // machine; the source rows run bottom-up.
-    const size_t rowBytes = static_cast<size_t>(header.width) * 4;
-    for (int y = 0; y < h; ++y) {
-        const int row = header.height - 1 - (source.y + y);
-        std::memcpy(back_.image.scanLine(y), bitmap + row * rowBytes + source.x * 4,
-                    static_cast<size_t>(w) * 4);
+    if (outW != w || outH != h) {
+        scaler_.Scale(header, bitmap, source, back_.image.bits(),
+                      static_cast<int>(back_.image.bytesPerLine()), outW, outH);
+    } else {
+        const size_t rowBytes = static_cast<size_t>(header.width) * 4;
+        for (int y = 0; y < h; ++y) {
+            const int row = header.height - 1 - (source.y + y);
+            std::memcpy(back_.image.scanLine(y), bitmap + row * rowBytes + source.x * 4,
+                        static_cast<size_t>(w) * 4);
+        }
     }
     back_.destination = QRect(destination.x, destination.y, destination.width, destination.height);
     back_.blitted = std::chrono::steady_clock::now();

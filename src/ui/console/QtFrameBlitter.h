@@ -19,12 +19,13 @@
 #include <mutex>
 
 #include "ui/support/UiThreadCall.h"
+#include "video/BgraScaler.h"
 #include "video/FrameBlitter.h"
 
 namespace vantelsor::ui {
 
 struct ConsolePicture {
-    QImage image;  // the visible part of the picture, 1:1
+    QImage image;  // the visible part of the picture, 1:1 or scaled to fit
     QRect destination;
     std::chrono::steady_clock::time_point blitted;
     // When the datagram that completed the picture's frame arrived, where a
@@ -58,6 +59,7 @@ class QtFrameBlitter : public FrameBlitter {
     Clock arrivalClock_;
 
     ConsolePicture back_;  // the receive thread's own
+    BgraScaler scaler_;    // the receive thread's own
     std::mutex slotLock_;
     ConsolePicture ready_;  // guarded by slotLock_
     bool fresh_ = false;    // guarded by slotLock_

@@ -214,12 +214,15 @@ class AppTest : public QObject {
 
     void placementIsSavedAtExit() {
         StartDevice();
-        LoginDriver driver({QStringLiteral("admin123")});
+        auto driver = std::make_unique<LoginDriver>(QStringList{QStringLiteral("admin123")});
         QVERIFY(StartApp());
         CMainFrame* frame = app_->mainFrame();
         frame->action("topmost")->trigger();
         QVERIFY(frame->action("topmost")->isChecked());
         QVERIFY(frame->windowFlags() & Qt::WindowStaysOnTopHint);
+        QVERIFY(frame->action("viewOneToOne")->isChecked());
+        frame->action("viewFit")->trigger();
+        QCOMPARE(frame->view()->viewMode(), ViewMode::kFit);
         frame->showMinimized();
         QTRY_VERIFY(frame->isMinimized());
         frame->close();  // answered Yes
@@ -234,9 +237,17 @@ class AppTest : public QObject {
         QCOMPARE(saved.GetTop(), (screen.height() - 600) / 2);
         QCOMPARE(saved.GetTopmost(), 1);
         QCOMPARE(saved.GetMaximized(), 0);
+        QCOMPARE(saved.GetViewMode(), 1);
         std::vector<std::string> users;
         saved.LoadRecentUsers(&users);
         QCOMPARE(users.front(), std::string("admin"));
+
+        // The next start shows the picture fitted, with the item checked.
+        app_.reset();
+        driver = std::make_unique<LoginDriver>(QStringList{QStringLiteral("admin123")});
+        QVERIFY(StartApp());
+        QCOMPARE(app_->mainFrame()->view()->viewMode(), ViewMode::kFit);
+        QVERIFY(app_->mainFrame()->action("viewFit")->isChecked());
     }
 
     void logoutQuestion() {

@@ -122,6 +122,37 @@ class PointerMappingTest : public QObject {
         });
     }
 
+    // Fitted into a window wider than the picture's ratio: bars left and right,
+    // the whole screen scaled, the scroll bars gone, points through the scale;
+    // the picture the view paints is the scaled one, not the full size.
+    void fittedPicture() {
+        QSize painted;
+        view_->SetPaintObserver([&](const ConsolePicture& p) { painted = p.image.size(); });
+        view_->SetViewMode(ViewMode::kFit);
+        QCOMPARE(login_->info()->viewMode, 1);
+        view_->resize(500, 300);
+        QTRY_VERIFY_WITH_TIMEOUT(view_->viewport()->size() == QSize(500, 300), 10000);
+        // 640 x 480 in 500 x 300: 400 x 300 at 50, 0; one window pixel is 1.6 target pixels.
+        QTRY_VERIFY_WITH_TIMEOUT(Settled(QRect(50, 0, 400, 300)), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(painted, QSize(400, 300), 10000);
+        QVERIFY(!view_->horizontalScrollBar()->isVisible());
+        QVERIFY(!view_->verticalScrollBar()->isVisible());
+        Check({
+            {{50, 0}, QPoint(0, 0)},
+            {{449, 299}, QPoint(638, 478)},
+            {{250, 150}, QPoint(320, 240)},
+            {{51, 1}, QPoint(1, 1)},
+            {{49, 100}, std::nullopt},
+            {{450, 100}, std::nullopt},
+        });
+        // Back to 1:1: the picture centred again, unscaled.
+        view_->SetViewMode(ViewMode::kOneToOne);
+        view_->resize(1000, 800);
+        QTRY_VERIFY_WITH_TIMEOUT(view_->viewport()->width() > kScreenWidth && Settled(Centred()),
+                                 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(painted, QSize(kScreenWidth, kScreenHeight), 10000);
+    }
+
   private:
     // Where the picture sits centred in the viewport as it is now.
     QRect Centred() const {

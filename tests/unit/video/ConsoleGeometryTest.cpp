@@ -222,5 +222,53 @@ TEST(ConsoleGeometry, Scrolling) {
     }
 }
 
+// Fitted: the largest rectangle of the picture's aspect ratio, centred, for
+// windows wider, taller, smaller and larger than the picture.
+TEST(ConsoleGeometry, FittedPictureKeepsItsAspectRatioBetweenBars) {
+    const struct {
+        int clientW, clientH, pictureW, pictureH;
+        Rect expected;
+    } cases[] = {
+        {1024, 819, 1280, 1024, {0, 0, 1023, 819}},      // almost the same ratio, smaller
+        {1000, 500, 1280, 1024, {187, 0, 812, 500}},     // wide window: bars left and right
+        {800, 1000, 1280, 1024, {0, 180, 800, 820}},     // tall window: bars above and below
+        {1920, 1200, 1280, 1024, {210, 0, 1710, 1200}},  // larger: scaled up
+        {640, 480, 640, 480, {0, 0, 640, 480}},          // exactly the picture
+        {3, 1000, 1920, 1080, {0, 499, 3, 500}},         // never thinner than a pixel
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.clientW) + "x" + std::to_string(c.clientH));
+        PictureLayout l = Client(c.clientW, c.clientH, 30, 40);
+        l.mode = ViewMode::kFit;
+        EXPECT_TRUE(ApplyPictureSize(l, c.pictureW, c.pictureH));
+        EXPECT_EQ(l.pictureRect, c.expected);
+        EXPECT_EQ(l.scrollX, 0);
+        EXPECT_EQ(l.scrollY, 0);
+        EXPECT_FALSE(ApplyPictureSize(l, c.pictureW, c.pictureH));  // settled
+    }
+}
+
+// Fitted, window points map through the scale: the picture's corners and
+// middle land on the target's, and every point over the picture is a pixel of
+// the target's screen, never past its edge.
+TEST(ConsoleGeometry, FittedPointsMapThroughTheScale) {
+    PictureLayout l = Client(1000, 500);
+    l.mode = ViewMode::kFit;
+    ApplyPictureSize(l, 1280, 1024);  // 625 x 500 at 187, 0: a scale of 0.48828125
+    EXPECT_EQ(TargetPosition(l, 187, 0), (TargetPoint{0, 0}));
+    EXPECT_EQ(TargetPosition(l, 811, 499), (TargetPoint{1277, 1021}));
+    EXPECT_EQ(TargetPosition(l, 187 + 312, 250), (TargetPoint{638, 512}));
+    EXPECT_FALSE(OverPicture(l, 186, 10));
+    EXPECT_FALSE(OverPicture(l, 812, 10));
+    int previous = -1;
+    for (int x = 187; x < 812; ++x) {
+        const TargetPoint t = TargetPosition(l, x, 100);
+        ASSERT_GE(t.x, 0);
+        ASSERT_LT(t.x, 1280);
+        ASSERT_GT(t.x, previous);  // one window pixel is about two target pixels
+        previous = t.x;
+    }
+}
+
 }  // namespace
 }  // namespace vantelsor::test
