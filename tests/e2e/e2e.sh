@@ -5,7 +5,7 @@
 #                        server-lost | refused | alt-keys | hidden-cursor |
 #                        logout | demo | demo-taken | wait | add-user |
 #                        own-password | bad-mask | firmware | log | device-book |
-#                        paste
+#                        paste | fit
 # Environment: VANTELSOR, VANTELSOR_SIM, VANTELSORCTL (program paths).
 here=$(dirname "$0")
 # shellcheck source=e2e_lib.sh
@@ -84,6 +84,59 @@ case_picture() {
   echo "PSNR of the console against the source picture: $psnr dB"
   awk -v p="$psnr" 'BEGIN { exit !(p == "inf" || p + 0 >= 35) }' ||
     fail "the console does not show the source picture (PSNR $psnr)"
+}
+
+# Fitted to a window smaller than the 1280 x 1024 target: the picture is the
+# source scaled the same way, and a pointer put on a point of it lands the
+# target's pointer on the target pixel under that point.
+case_fit() {
+  printf '[LOCAL_CURSOR]\nVIEW_MODE=1\n' >"$E2E_TMP/config.ini"
+  start_sim "$ADDRESS" --clock "12:00:00" --picture-out "$E2E_TMP/source.ppm"
+  log_in
+  xdotool windowsize --sync "$FRAME" 900 700 || true
+  sleep 3
+  cp "$E2E_TMP/source.ppm" "$E2E_TMP/source-now.ppm"
+  import -window "$FRAME" "$E2E_TMP/window.png" || fail "no window capture"
+  cmp -s "$E2E_TMP/source.ppm" "$E2E_TMP/source-now.ppm" || fail "the source picture changed"
+  # The console starts at the first row whose left edge is black (a bar beside
+  # the picture); the fitted picture is what is left between the bars.
+  local top box w h x y psnr
+  convert "$E2E_TMP/window.png" -crop 1x700+0+0 txt:"$E2E_TMP/edge.txt"
+  top=$(awk -F'[,:]' '/#000000/ { print $2; exit }' "$E2E_TMP/edge.txt")
+  [ -n "$top" ] || fail "no black bar beside the picture"
+  box=$(convert "$E2E_TMP/window.png" -crop "+0+$top" +repage -bordercolor black -border 1 \
+    -fuzz 3% -format '%@' info:)
+  w=${box%%x*}; h=${box#*x}; h=${h%%+*}
+  x=$(echo "$box" | cut -d+ -f2); y=$(echo "$box" | cut -d+ -f3)
+  x=$((x - 1)); y=$((y - 1 + top))
+  echo "the fitted picture: ${w}x${h} at $x,$y"
+  [ "$w" -lt 1280 ] && [ "$h" -lt 1024 ] || fail "the picture is not scaled down: ${w}x${h}"
+  # Its aspect ratio within a pixel of 1280:1024.
+  [ $((w * 1024 / 1280 - h)) -le 1 ] && [ $((h - w * 1024 / 1280)) -le 1 ] ||
+    fail "the fitted picture ${w}x${h} lost the aspect ratio"
+  convert "$E2E_TMP/window.png" -crop "${w}x${h}+$x+$y" +repage "$E2E_TMP/picture.png"
+  convert "$E2E_TMP/source-now.ppm" -filter Triangle -resize "${w}x${h}!" "$E2E_TMP/scaled.png"
+  psnr=$(compare -metric PSNR "$E2E_TMP/picture.png" "$E2E_TMP/scaled.png" null: 2>&1 || true)
+  echo "PSNR of the fitted console against the scaled source: $psnr dB"
+  awk -v p="$psnr" 'BEGIN { exit !(p == "inf" || p + 0 >= 35) }' ||
+    fail "the console does not show the scaled source picture (PSNR $psnr)"
+
+  # A click gives the console the pointer; then a point a quarter across and a
+  # third down the picture.
+  click_console
+  local px=$((w / 4)) py=$((h / 3)) tx ty at
+  xdotool mousemove --window "$FRAME" $((x + px)) $((y + py))
+  tx=$((px * 1280 / w)); ty=$((py * 1024 / h))
+  for _ in $(seq 50); do
+    at=$(grep -o -- '-> ([0-9]*, [0-9]*)' "$E2E_TMP/trace" | tail -1 | tr -d '>(),-')
+    set -- $at
+    if [ -n "$at" ] && [ $(($1 - tx)) -le 2 ] && [ $((tx - $1)) -le 2 ] &&
+      [ $(($2 - ty)) -le 2 ] && [ $((ty - $2)) -le 2 ]; then
+      return 0
+    fi
+    sleep 0.1
+  done
+  fail "the target's pointer is at ${at:-nowhere}, not near $tx $ty"
 }
 
 case_typing() {
@@ -534,6 +587,7 @@ case "${1:-}" in
   log) case_log ;;
   device-book) case_device_book ;;
   paste) case_paste ;;
+  fit) case_fit ;;
   *) echo "usage: e2e.sh CASE (see the head of this file)" >&2; exit 2 ;;
 esac
 # Whatever the case, no program may have tripped a sanitizer (the reports and the
