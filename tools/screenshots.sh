@@ -214,7 +214,7 @@ focus_window "$cursor"
 xdotool key Escape
 wait_window_gone '^光标设置$' 10 || true
 
-menu_item $MENU_HELP 1
+menu_item $MENU_HELP 2  # after the Language submenu
 about=$(wait_window '^关于$' 10) || fail "no about box"
 shot "$about" about-box.png
 # The pointer over the link: red, underlined, the target as tooltip (a window
@@ -237,4 +237,11 @@ shot "$warning" reboot-question.png
 focus_window "$warning"
 xdotool key Escape
 wait_window_gone '^警告$' 10 || true
+
+# Fitted to a small window: 查看 > 适应窗口 (F), the whole 1280 x 1024 screen in it.
+menu_key $MENU_VIEW f
+xdotool windowsize --sync "$FRAME" 700 560 || true
+sleep 2
+shot "$FRAME" fit-window.png
+menu_key $MENU_VIEW o  # back to 1:1 for the next start
 echo "done"

@@ -223,7 +223,8 @@ open_device_list() {
 MENU_CONTROL=30
 MENU_SETTINGS=85
 MENU_VIEW=141
-MENU_HELP=197
+MENU_KEYBOARD=197
+MENU_HELP=253
 
 # Opens the menu whose title is at X by a click and clicks its ITEM-th entry (by
 # the mouse: a key that chose the item would reach the console when released).
