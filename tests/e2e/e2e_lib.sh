@@ -157,6 +157,10 @@ stop_sim() {
 
 # Starts the client with its own settings file.
 start_client() {
+  # A saved placement of 800 x 600: the window keeps the size the cases' clicks
+  # count on (a first start would grow it to the picture).
+  grep -qs '^\[MAINWNDPOSITION\]' "$E2E_TMP/config.ini" ||
+    printf '[MAINWNDPOSITION]\nLEFT=300\nTOP=250\nWIDTH=800\nHEIGHT=600\n' >>"$E2E_TMP/config.ini"
   "$VANTELSOR" --settings "$E2E_TMP/config.ini" "$@" >"$E2E_TMP/client.log" 2>&1 &
   CLIENT_PID=$!
   E2E_PIDS+=("$CLIENT_PID")

@@ -143,6 +143,7 @@ void LoginSequence::AdoptAcceptedLogin() {
     info_->maximized = settings_->GetMaximized();
     info_->localCursorOn = settings_->GetLocalCursorOn();
     info_->viewMode = settings_->GetViewMode();
+    info_->placementSaved = settings_->HasPlacement();
     placementRead_ = true;
 }
 

@@ -35,6 +35,7 @@ struct SessionInfo {
     std::atomic<int32_t> localCursorOn{1};
     int32_t topmost = 0, left = 0, top = 0, width = 0, height = 0, maximized = 0;
     int32_t viewMode = 0;  // 0 1:1, 1 fit to the window
+    bool placementSaved = false;  // false on a first start: the window grows to the picture
 };
 
 }  // namespace vantelsor

@@ -247,6 +247,11 @@ void SettingsStore::SetTop(int value) {
     SetInt(path_, kSectionWindow, kKeyTop, value);
 }
 
+bool SettingsStore::HasPlacement() const {
+    // A key that is missing reads as the default; no stored width reads as -1.
+    return GetInt(path_, kSectionWindow, kKeyWidth, -1) != -1;
+}
+
 int SettingsStore::GetWidth() const {
     return GetInt(path_, kSectionWindow, kKeyWidth, kDefaultWidth);
 }

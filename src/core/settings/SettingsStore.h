@@ -74,6 +74,8 @@ class SettingsStore {
     int GetHeight() const;
     void SetHeight(int value);
     int GetMaximized() const;
+    // True when a window placement was ever saved (a first start has none).
+    bool HasPlacement() const;
     void SetMaximized(int value);
     int GetLocalCursorOn() const;
     void SetLocalCursorOn(int value);

@@ -49,6 +49,9 @@ CMainFrame::CMainFrame(NetSession& session, SessionInfo* info, EventSink* sink,
         move(info->left, info->top);
         resize(info->width, info->height);
     }
+    if (!info->placementSaved && !info->maximized) {
+        connect(view_, &CVantelsorView::firstPicture, this, &CMainFrame::GrowToPicture);
+    }
     ApplyTopmost();
     view_->setFocus();
 }
@@ -187,6 +190,24 @@ void CMainFrame::BuildToolBar() {
 
 QAction* CMainFrame::action(const char* name) const {
     return findChild<QAction*>(QString::fromLatin1(name));
+}
+
+// A first start: the window grows to the size that shows the picture 1:1, as
+// far as the screen's free area allows, and stays on that area. It never shrinks.
+void CMainFrame::GrowToPicture(QSize picture) {
+    if (isMaximized() || isFullScreen() || !screen()) return;
+    const QSize chrome = frameGeometry().size() - view_->viewport()->size();
+    const QRect room = screen()->availableGeometry();
+    const QSize outer =
+        (picture + chrome).expandedTo(frameGeometry().size()).boundedTo(room.size());
+    if (outer == frameGeometry().size()) return;
+    resize(outer - (frameGeometry().size() - size()));
+    QRect placed(frameGeometry().topLeft(), outer);
+    placed.moveRight(std::min(placed.right(), room.right()));
+    placed.moveBottom(std::min(placed.bottom(), room.bottom()));
+    placed.moveLeft(std::max(placed.left(), room.left()));
+    placed.moveTop(std::max(placed.top(), room.top()));
+    move(placed.topLeft());
 }
 
 void CMainFrame::ShowPlaced() {

@@ -205,6 +205,11 @@ void CVantelsorView::scrollContentsBy(int, int) {
 void CVantelsorView::OnPictureAreaChanged() {
     UpdateScrollBars();
     viewport()->update();
+    const PictureLayout l = video_.layout();
+    if (!firstPictureSeen_ && l.pictureWidth > 0) {
+        firstPictureSeen_ = true;
+        Q_EMIT firstPicture(QSize(l.pictureWidth, l.pictureHeight));
+    }
 }
 
 void CVantelsorView::CheckStale() {

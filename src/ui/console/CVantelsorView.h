@@ -87,6 +87,10 @@ class CVantelsorView : public QAbstractScrollArea {
     // A picture is on screen (false before the first and after the stale check blanked it).
     bool showingPicture() const { return frontShown_; }
 
+  Q_SIGNALS:
+    // The first picture's size, once, when its place in the window is first set.
+    void firstPicture(QSize size);
+
   protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -123,6 +127,7 @@ class CVantelsorView : public QAbstractScrollArea {
     QTimer staleTimer_;
     ConsolePicture front_;
     bool frontShown_ = false;
+    bool firstPictureSeen_ = false;
     bool started_ = false;
     uint32_t painted_ = 0;
     std::function<void(const ConsolePicture&)> paintObserver_;

@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <fstream>
 #include <functional>
 
 #include "RunProcess.h"
@@ -248,6 +249,33 @@ class AppTest : public QObject {
         QVERIFY(StartApp());
         QCOMPARE(app_->mainFrame()->view()->viewMode(), ViewMode::kFit);
         QVERIFY(app_->mainFrame()->action("viewFit")->isChecked());
+    }
+
+    // A first start: no placement is saved, so the window grows until the
+    // first picture shows 1:1; a saved placement keeps its size.
+    void firstStartGrowsToThePicture() {
+        config_.screenWidth = 640;
+        config_.screenHeight = 480;
+        StartDevice();
+        {
+            LoginDriver driver({QStringLiteral("admin123")});
+            QVERIFY(StartApp());
+            CVantelsorView* view = app_->mainFrame()->view();
+            QTRY_COMPARE_WITH_TIMEOUT(view->viewport()->size(), QSize(640, 480), 15000);
+            QVERIFY(!view->horizontalScrollBar()->isVisible());
+            app_->ExitInstance();
+        }
+        app_.reset();
+        {
+            std::ofstream(dir_->filePath(QStringLiteral("config.ini")).toStdString())
+                << "[MAINWNDPOSITION]\nLEFT=10\nTOP=10\nWIDTH=500\nHEIGHT=400\n";
+            LoginDriver driver({QStringLiteral("admin123")});
+            QVERIFY(StartApp());
+            CMainFrame* frame = app_->mainFrame();
+            QTRY_VERIFY_WITH_TIMEOUT(frame->view()->painted() > 0, 15000);
+            QTest::qWait(200);
+            QCOMPARE(frame->size(), QSize(500, 400));
+        }
     }
 
     void logoutQuestion() {
