@@ -254,15 +254,21 @@ class AppTest : public QObject {
     // A first start: no placement is saved, so the window grows until the
     // first picture shows 1:1; a saved placement keeps its size.
     void firstStartGrowsToThePicture() {
-        config_.screenWidth = 640;
-        config_.screenHeight = 480;
+        config_.screenWidth = 760;
+        config_.screenHeight = 640;
         StartDevice();
         {
             LoginDriver driver({QStringLiteral("admin123")});
             QVERIFY(StartApp());
+            // The offscreen screen is 800 x 800: room for 760 x 640 and the menus;
+            // the window was 800 wide already and keeps that.
             CVantelsorView* view = app_->mainFrame()->view();
-            QTRY_COMPARE_WITH_TIMEOUT(view->viewport()->size(), QSize(640, 480), 15000);
-            QVERIFY(!view->horizontalScrollBar()->isVisible());
+            QTRY_COMPARE_WITH_TIMEOUT(view->viewport()->height(), 640, 15000);
+            QVERIFY(view->viewport()->width() >= 760);
+            QTRY_VERIFY(!view->horizontalScrollBar()->isVisible() &&
+                        !view->verticalScrollBar()->isVisible());
+            QVERIFY(QGuiApplication::primaryScreen()->availableGeometry().contains(
+                app_->mainFrame()->frameGeometry()));
             app_->ExitInstance();
         }
         app_.reset();
