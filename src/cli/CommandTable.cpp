@@ -28,6 +28,11 @@ const std::vector<CtlCommand>& Commands() {
          "                 receive the target's screen and write its N-th picture\n"
          "                 (default 1) as a PNG file\n",
          ParseScreenshot, nullptr, RunScreenshot, 0},
+        {"record", {{"", 1, {"seconds"}}},
+         "  record FILE.mkv --seconds N\n"
+         "                 record the target's screen for N seconds as it arrives\n"
+         "                 (H.264 in Matroska, or MP4 for FILE.mp4)\n",
+         ParseRecord, nullptr, RunRecord, 0},
         {"keys", {{"ctrl-alt-del", 0, {}, kForMany}, {"print-screen", 0, {}, kForMany}},
          "  keys ctrl-alt-del|print-screen   send the key sequence to the target\n",
          ParseChoice, nullptr, RunKeys, kOpensConsole},

@@ -56,6 +56,7 @@ class CMainFrame : public QMainWindow {
   private:
     void BuildMenus();
     void BuildToolBar();
+    void BuildCaptureMenu();
     void ApplyTopmost();
     void SavePlacement();
     void CloseWithoutAsking();
