@@ -123,6 +123,10 @@ void CaptureCommands::CopyScreenshot() {
     QApplication::clipboard()->setImage(image.copy());
 }
 
+FrameRecorder& CaptureCommands::recorder() {
+    return video_.recorder();
+}
+
 bool CaptureCommands::recording() const {
     return video_.recorder().recording();
 }

@@ -21,6 +21,7 @@ class QWidget;
 
 namespace vantelsor {
 class ConsoleVideo;
+class FrameRecorder;
 class PictureGrab;
 }  // namespace vantelsor
 
@@ -40,6 +41,8 @@ class CaptureCommands {
     // Starts a recording (asking for its file) or stops the one running.
     void ToggleRecording();
     bool recording() const;
+    // The recording's recorder, for its counts.
+    FrameRecorder& recorder();
 
     // Called after a recording started or stopped (the menu item follows it).
     void SetRecordingChanged(std::function<void(bool)> changed) {
