@@ -1,8 +1,11 @@
 // A recorded stream for the video benchmarks: 300 pictures of the simulated target's
 // desktop (clock ticking, text being typed, pointer moving) at 1280 x 1024, encoded as
 // the simulated device encodes them and cut into its datagrams, made once per process.
-// The encoded stream is also written to kStreamFile for FFmpeg's own programs.
+// The encoded stream is also written to kStreamFile for FFmpeg's own programs. Also
+// what the benchmarks measure with: CPU clocks and a blitter that draws nothing.
 #pragma once
+
+#include <time.h>
 
 #include <cstdio>
 #include <string>
@@ -12,6 +15,7 @@
 #include "session/SessionInfo.h"
 #include "sim/TargetScreen.h"
 #include "sim/VideoEncoder.h"
+#include "video/FrameBlitter.h"
 
 namespace vantelsor {
 
@@ -56,6 +60,21 @@ inline const Recording& Stream() {
     }();
     return recording;
 }
+
+inline double CpuSeconds(clockid_t clock) {
+    timespec t{};
+    clock_gettime(clock, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+// Takes the pictures and draws nothing: the video path's own cost alone.
+class NullBlitter : public FrameBlitter {
+  public:
+    bool Blit(const BitmapHeader&, const uint8_t*, const PixelRect&, const PixelRect&) override {
+        return true;
+    }
+    void PictureAreaChanged() override {}
+};
 
 struct Session : SessionInfo {
     Session() : SessionInfo(0x7F000001, 0) { sessionKey = kKey; }

@@ -22,20 +22,6 @@ namespace {
 
 const char* const kRecordingFile = "/tmp/vantelsor-bench-recording.mkv";
 
-double CpuSeconds(clockid_t clock) {
-    timespec t{};
-    clock_gettime(clock, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
-}
-
-class NullBlitter : public FrameBlitter {
-  public:
-    bool Blit(const BitmapHeader&, const uint8_t*, const PixelRect&, const PixelRect&) override {
-        return true;
-    }
-    void PictureAreaChanged() override {}
-};
-
 double perFrame[2] = {0, 0};  // receive thread CPU per frame: off, on
 
 void ReceiveThread(benchmark::State& state) {

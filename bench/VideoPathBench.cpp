@@ -21,20 +21,6 @@
 namespace vantelsor {
 namespace {
 
-double ProcessCpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
-}
-
-class NullBlitter : public FrameBlitter {
-  public:
-    bool Blit(const BitmapHeader&, const uint8_t*, const PixelRect&, const PixelRect&) override {
-        return true;
-    }
-    void PictureAreaChanged() override {}
-};
-
 void WholePath(benchmark::State& state) {
     const Recording& stream = Stream();
     if (!stream.ok) return state.SkipWithError("libx264 is not available");
@@ -47,11 +33,11 @@ void WholePath(benchmark::State& state) {
         auto video = std::make_unique<ConsoleVideo>(info, &blitter);
         video->SetClientRect({0, 0, kWidth, kHeight});
         state.ResumeTiming();
-        const double start = ProcessCpuSeconds();
+        const double start = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
         for (const auto& d : stream.datagrams) {
             video->OnVideoDatagram(d.data(), static_cast<int>(d.size()));
         }
-        cpu += ProcessCpuSeconds() - start;
+        cpu += CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - start;
         pictures = video->counters().pictures;
         state.PauseTiming();
         video.reset();

@@ -54,8 +54,11 @@ class CtlRecordTest : public SimFixture {
     }
 
     std::vector<std::string> Arguments(const std::string& file, int seconds) const {
-        return {"--device", AddressText(config.listenAddress), "--user", "admin", "--password",
-                "admin123", "record", file, "--seconds", std::to_string(seconds)};
+        return {"--device",   AddressText(config.listenAddress),
+                "--user",     "admin",
+                "--password", "admin123",
+                "record",     file,
+                "--seconds",  std::to_string(seconds)};
     }
 
     // The program running on its own, its output thrown away.
@@ -159,8 +162,10 @@ TEST_F(CtlRecordTest, UsageAndFileErrors) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<std::string> args = {"--device", AddressText(config.listenAddress), "--user",
-                                         "admin",    "--password", "admin123", "record"};
+        std::vector<std::string> args = {"--device",   AddressText(config.listenAddress),
+                                         "--user",     "admin",
+                                         "--password", "admin123",
+                                         "record"};
         args.insert(args.end(), c.words.begin(), c.words.end());
         const auto r = RunProcess(VANTELSORCTL_PATH, args);
         EXPECT_EQ(r.exitCode, c.exitCode);

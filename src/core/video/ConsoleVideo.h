@@ -25,8 +25,8 @@
 #include "session/Timing.h"
 #include "video/ConsoleGeometry.h"
 #include "video/FragmentAssembler.h"
-#include "video/FrameRecorder.h"
 #include "video/FramePresenter.h"
+#include "video/FrameRecorder.h"
 #include "video/H264Decode.h"
 
 namespace vantelsor {

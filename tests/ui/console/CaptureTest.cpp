@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QFileDialog>
 #include <QImage>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
@@ -14,13 +15,11 @@
 #include <memory>
 
 #include "BoxRecorder.h"
+#include "LoggedInDevice.h"
 #include "MediaProbe.h"
 #include "ModalDriver.h"
-#include "TestAddress.h"
 #include "UiTestSupport.h"
 #include "VideoSupport.h"
-#include "session/LoginSequence.h"
-#include "sim/DeviceSim.h"
 #include "ui/console/CMainFrame.h"
 
 using namespace vantelsor;
@@ -41,17 +40,19 @@ std::vector<uint8_t> BottomUp(const QImage& image) {
     const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
     std::vector<uint8_t> out(size_t(rgb.width()) * rgb.height() * 4);
     for (int y = 0; y < rgb.height(); ++y) {
-        std::memcpy(out.data() + size_t(rgb.height() - 1 - y) * rgb.width() * 4, rgb.constScanLine(y),
-                    size_t(rgb.width()) * 4);
+        std::memcpy(out.data() + size_t(rgb.height() - 1 - y) * rgb.width() * 4,
+                    rgb.constScanLine(y), size_t(rgb.width()) * 4);
     }
     return out;
 }
 
-// Answers the file dialog with `file`.
+// Answers the file dialog with `file`, typed into its name box as a user would.
 std::function<void(QFileDialog*)> Choose(const QString& file) {
     return [file](QFileDialog* d) {
-        d->selectFile(file);
-        d->accept();
+        auto* name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QVERIFY(name);
+        name->setText(file);
+        static_cast<QDialog*>(d)->accept();  // as the Save button does
     };
 }
 
@@ -66,24 +67,16 @@ class CaptureTest : public QObject {
   private Q_SLOTS:
     void init() {
         sim::SimConfig config;
-        config.listenAddress = TestAddress();
         config.screenWidth = kScreenWidth;
         config.screenHeight = kScreenHeight;
         config.fixedClock = "10:20:30";  // a still picture, to compare with
         config.keyInterval = 10;
-        device_ = std::make_unique<sim::DeviceSim>(config);
-        QVERIFY2(device_->Start(), device_->StartError().c_str());
-        login_ = std::make_unique<LoginSequence>(nullptr);
-        QVERIFY(login_->Connect(config.listenAddress));
-        Credentials c;
-        c.deviceAddress = config.listenAddress;
-        c.user = "admin";
-        c.password = "admin123";
-        QVERIFY(login_->Login(c) == LoginResult::kAccepted);
-        login_->info()->localCursorOn = 1;
+        const std::string error = device_.Start(config, "admin", "admin123", Timing{});
+        QVERIFY2(error.empty(), error.c_str());
+        device_.info()->localCursorOn = 1;
         ViewTiming timing;
         timing.input.pointerStepMs = 1;
-        frame_ = std::make_unique<CMainFrame>(login_->session(), login_->info(), &sink_, timing);
+        frame_ = std::make_unique<CMainFrame>(device_.session(), device_.info(), &sink_, timing);
         frame_->resize(400, 300);  // smaller than the target's screen
         QVERIFY(ShowWindow(frame_.get()));
         QVERIFY(frame_->view()->Start());
@@ -93,9 +86,7 @@ class CaptureTest : public QObject {
 
     void cleanup() {
         frame_.reset();
-        if (login_) login_->Exit();
-        login_.reset();
-        device_.reset();
+        device_.Stop();
     }
 
     void theItemsFollowTheViewMenusOwn() {
@@ -127,7 +118,8 @@ class CaptureTest : public QObject {
         frame_->action("screenshotSave")->trigger();
         QVERIFY(driver.done());
         QVERIFY(boxes.boxes.empty());
-        QCOMPARE(QDir(dir_->path()).entryList(QDir::Files), QStringList{QStringLiteral("target.png")});
+        QCOMPARE(QDir(dir_->path()).entryList(QDir::Files),
+                 QStringList{QStringLiteral("target.png")});
         CheckPicture(QImage(file + QStringLiteral(".png")));
     }
 
@@ -149,7 +141,9 @@ class CaptureTest : public QObject {
         QCOMPARE(boxes.boxes[0].caption, U("错误"));
         QCOMPARE(boxes.boxes[0].text,
                  U("无法写入文件") + QDir::toNativeSeparators(file) + U("：文件夹不存在。"));
-        QVERIFY(QDir(dir_->path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
+        QVERIFY(QDir(dir_->path())
+                    .entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)
+                    .isEmpty());
     }
 
     void recordingStartsAndStops() {
@@ -176,13 +170,12 @@ class CaptureTest : public QObject {
   private:
     void CheckPicture(const QImage& image) {
         QCOMPARE(image.size(), QSize(kScreenWidth, kScreenHeight));
-        const double psnr =
-            Psnr(BottomUp(image), device_->Video().RenderNow(), kScreenWidth, kScreenHeight);
+        const double psnr = Psnr(BottomUp(image), device_.device().Video().RenderNow(),
+                                 kScreenWidth, kScreenHeight);
         QVERIFY2(psnr > 35.0, QByteArray::number(psnr).constData());
     }
 
-    std::unique_ptr<sim::DeviceSim> device_;
-    std::unique_ptr<LoginSequence> login_;
+    LoggedInDevice device_;
     IgnoringSink sink_;
     std::unique_ptr<CMainFrame> frame_;
     std::unique_ptr<QTemporaryDir> dir_;
