@@ -27,6 +27,7 @@ inline const char* const kStreamFile = "/tmp/vantelsor-bench-stream.h264";
 
 struct Recording {
     std::vector<std::vector<uint8_t>> datagrams;
+    std::vector<std::vector<uint8_t>> frames;  // the encoded frames, whole
     size_t bytes = 0;
     bool ok = false;
 };
@@ -49,6 +50,7 @@ inline const Recording& Stream() {
             screen.Render({clock, typed, 200 + 3 * n, 150 + 2 * n});
             encoder.Encode(screen.yuv().data(), n == 0, frame);
             std::fwrite(frame.data(), 1, frame.size(), file);
+            r.frames.push_back(frame);
             r.bytes += frame.size();
             videodatagram::CutFrame(
                 kKey, static_cast<uint32_t>(n), frame.data(), static_cast<int>(frame.size()),

@@ -5,8 +5,10 @@
 // the writer thread muxes into a Matroska file in /tmp and is not counted here (its own
 // CPU is reported apart).
 //
-// Reports receive_cpu_per_frame (this thread's CPU time per frame) and prints the
-// ratio on/off at the end (goal: at most 1.1).
+//   ReceiveThreadOffOn  this thread's CPU time per frame, off and on alternating in
+//                       each iteration; prints the ratio on/off at the end (goal: at
+//                       most 1.1)
+//   OfferPerFrame       the recording's own part of it: one frame offered
 #include <benchmark/benchmark.h>
 #include <time.h>
 
@@ -22,51 +24,74 @@ namespace {
 
 const char* const kRecordingFile = "/tmp/vantelsor-bench-recording.mkv";
 
-double perFrame[2] = {0, 0};  // receive thread CPU per frame: off, on
+// One pass of the stream through a fresh console on this thread: its CPU time, and
+// the frames the recording wrote (recording into kRecordingFile when `recording`).
+struct Pass {
+    double receiveCpu = 0;
+    uint32_t written = 0;
+};
 
-void ReceiveThread(benchmark::State& state) {
-    const bool recording = state.range(0) != 0;
-    const Recording& stream = Stream();
-    if (!stream.ok) return state.SkipWithError("libx264 is not available");
+Pass RunStream(const Recording& stream, bool recording) {
     Session info;
     NullBlitter blitter;
-    double receiveCpu = 0, processCpu = 0;
+    ConsoleVideo video(info, &blitter);
+    video.SetClientRect({0, 0, kWidth, kHeight});
+    if (recording) {
+        int error = 0;
+        video.recorder().Start(LibavRecordingSink::Create(kRecordingFile, &error));
+    }
+    const double start = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+    for (const auto& d : stream.datagrams) {
+        video.OnVideoDatagram(d.data(), static_cast<int>(d.size()));
+    }
+    Pass pass{CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - start, 0};
+    video.recorder().Stop();
+    pass.written = video.recorder().counters().written;
+    return pass;
+}
+
+double ratio = 0;  // receive thread CPU per frame, on / off
+
+// Off and on alternate within each iteration, so that both see the same machine.
+void ReceiveThreadOffOn(benchmark::State& state) {
+    const Recording& stream = Stream();
+    if (!stream.ok) return state.SkipWithError("libx264 is not available");
+    double off = 0, on = 0;
     uint32_t written = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        auto video = std::make_unique<ConsoleVideo>(info, &blitter);
-        video->SetClientRect({0, 0, kWidth, kHeight});
-        if (recording) {
-            int error = 0;
-            video->recorder().Start(LibavRecordingSink::Create(kRecordingFile, &error));
-        }
-        state.ResumeTiming();
-        const double thread = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
-        const double process = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
-        for (const auto& d : stream.datagrams) {
-            video->OnVideoDatagram(d.data(), static_cast<int>(d.size()));
-        }
-        receiveCpu += CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - thread;
-        state.PauseTiming();
-        video->recorder().Stop();  // the writer's last frames belong to the process figure
-        processCpu += CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - process;
-        written = video->recorder().counters().written;
-        video.reset();
-        state.ResumeTiming();
+        off += RunStream(stream, false).receiveCpu;
+        const Pass recorded = RunStream(stream, true);
+        on += recorded.receiveCpu;
+        written = recorded.written;
     }
     const double frames = static_cast<double>(state.iterations()) * kFrames;
-    perFrame[recording ? 1 : 0] = receiveCpu / frames;
-    state.counters["receive_cpu_per_frame"] = receiveCpu / frames;
-    state.counters["process_cpu_per_frame"] = processCpu / frames;
+    ratio = on / off;
+    state.counters["off_cpu_per_frame"] = off / frames;
+    state.counters["on_cpu_per_frame"] = on / frames;
+    state.counters["on_over_off"] = ratio;
     state.counters["frames_written"] = written;
 }
-BENCHMARK(ReceiveThread)
-    ->ArgName("recording")
-    ->Arg(0)
-    ->Arg(1)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MinTime(2.0);
+BENCHMARK(ReceiveThreadOffOn)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5.0);
+
+// What the recording adds to the receive thread alone: Offer of each complete frame
+// (key-frame check, copy into the queue), the writer draining behind it.
+void OfferPerFrame(benchmark::State& state) {
+    const Recording& stream = Stream();
+    if (!stream.ok) return state.SkipWithError("libx264 is not available");
+    FrameRecorder recorder(FrameRecorder::kDefaultCapacity);
+    int error = 0;
+    recorder.Start(LibavRecordingSink::Create(kRecordingFile, &error));
+    size_t i = 0;
+    uint32_t number = 0;
+    for (auto _ : state) {
+        const auto& f = stream.frames[i];
+        recorder.Offer(f.data(), static_cast<int>(f.size()), number++);
+        if (++i == stream.frames.size()) i = 0;
+    }
+    recorder.Stop();
+    state.counters["dropped"] = recorder.counters().dropped;
+}
+BENCHMARK(OfferPerFrame);  // CPU: this thread's alone
 
 }  // namespace
 }  // namespace vantelsor
@@ -76,10 +101,9 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    using vantelsor::perFrame;
-    if (perFrame[0] > 0 && perFrame[1] > 0) {
-        std::printf("receive thread CPU per frame: %.3f ms off, %.3f ms on: %.3fx (goal 1.1x)\n",
-                    perFrame[0] * 1e3, perFrame[1] * 1e3, perFrame[1] / perFrame[0]);
+    if (vantelsor::ratio > 0) {
+        std::printf("receive thread CPU per frame, recording on / off: %.3fx (goal 1.1x)\n",
+                    vantelsor::ratio);
     }
     return 0;
 }
