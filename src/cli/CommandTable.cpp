@@ -28,11 +28,6 @@ const std::vector<CtlCommand>& Commands() {
          "                 receive the target's screen and write its N-th picture\n"
          "                 (default 1) as a PNG file\n",
          ParseScreenshot, nullptr, RunScreenshot, 0},
-        {"record", {{"", 1, {"seconds"}}},
-         "  record FILE.mkv --seconds N\n"
-         "                 record the target's screen for N seconds as it arrives\n"
-         "                 (H.264 in Matroska, or MP4 for FILE.mp4)\n",
-         ParseRecord, nullptr, RunRecord, 0},
         {"keys", {{"ctrl-alt-del", 0, {}, kForMany}, {"print-screen", 0, {}, kForMany}},
          "  keys ctrl-alt-del|print-screen   send the key sequence to the target\n",
          ParseChoice, nullptr, RunKeys, kOpensConsole},
@@ -42,6 +37,11 @@ const std::vector<CtlCommand>& Commands() {
         {"mouse", {{"home"}},
          "  mouse home     move the target's pointer to its top-left corner\n",
          ParseChoice, nullptr, RunMouse, kOpensConsole},
+        {"record", {{"", 1, {"seconds"}}},
+         "  record FILE.mkv --seconds N\n"
+         "                 record the target's screen for N seconds as it arrives\n"
+         "                 (H.264 in Matroska, or MP4 for FILE.mp4)\n",
+         ParseRecord, nullptr, RunRecord, 0},
         {"info", {{"", 0, {}, kReadsJson | kForMany}, {"set-name", 1}},
          "  info           print the UID, device name and firmware version\n"
          "  info set-name NAME\n",
