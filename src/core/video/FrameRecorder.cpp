@@ -101,6 +101,7 @@ void FrameRecorder::Accept(const uint8_t* data, int size, uint32_t frameNumber) 
     RecordedFrame& slot = ring_[head % ring_.size()];
     slot.bytes.assign(data, data + size);
     slot.arrivalUs = NowUs();
+    slot.number = frameNumber;
     slot.keyFrame = key;
     head_.store(head + 1, std::memory_order_release);
     waiting_ = Waiting::kNone;

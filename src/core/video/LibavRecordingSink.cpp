@@ -10,7 +10,9 @@ extern "C" {
 #include <strings.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +24,11 @@ namespace vantelsor {
 namespace {
 
 constexpr AVRational kMilliseconds{1, 1000};
+// How much of the stream is held back to learn its frame rate, and the rate assumed
+// when the recording ends before two frames came.
+constexpr int64_t kRateWindowUs = 1'000'000;
+constexpr int kDefaultFramesPerSecond = 25;
+constexpr int kMostFramesPerSecond = 120;
 
 // libavformat reports system errors as AVERROR(errno); anything else is an I/O error
 // to the user.
@@ -122,9 +129,56 @@ int LibavRecordingSink::Open() {
 
 int LibavRecordingSink::Write(const RecordedFrame& frame) {
     if (error_ != 0) return error_;
-    if (!headerWritten_) error_ = WriteHeader(frame);
-    if (error_ == 0) error_ = WritePacket(frame);
+    if (!headerWritten_) {
+        held_.push_back(frame);
+        if (frame.arrivalUs - held_.front().arrivalUs < kRateWindowUs) return 0;
+        error_ = WriteHeld();
+        return error_;
+    }
+    error_ = WritePacket(frame);
     return error_;
+}
+
+int LibavRecordingSink::WriteHeld() {
+    // The median period between frames, per frame the device made: a stall and the
+    // burst after it move a few periods, not the middle one.
+    std::vector<double> periodsUs;
+    for (size_t i = 1; i < held_.size(); ++i) {
+        const uint32_t made = held_[i].number - held_[i - 1].number;
+        if (made < 1 || made > 1000) continue;
+        periodsUs.push_back(double(held_[i].arrivalUs - held_[i - 1].arrivalUs) / made);
+    }
+    framesPerSecond_ = kDefaultFramesPerSecond;
+    if (!periodsUs.empty()) {
+        auto middle = periodsUs.begin() + periodsUs.size() / 2;
+        std::nth_element(periodsUs.begin(), middle, periodsUs.end());
+        if (*middle > 0) {
+            framesPerSecond_ = static_cast<int>(
+                std::clamp<long long>(std::llround(1e6 / *middle), 1, kMostFramesPerSecond));
+        }
+    }
+    const RecordedFrame& first = held_.front();
+    int error = WriteHeader(first);
+    for (size_t i = 0; error == 0 && i < held_.size(); ++i) error = WritePacket(held_[i]);
+    held_.clear();
+    return error;
+}
+
+int64_t LibavRecordingSink::StampMs(const RecordedFrame& frame) {
+    const double periodUs = 1e6 / framesPerSecond_;
+    int64_t slot = std::llround(double(frame.arrivalUs - firstArrivalUs_) / periodUs);
+    if (lastSlot_ >= 0) {
+        // Frame numbers wrap; a jump back or far ahead is the device numbering afresh.
+        const uint32_t apart = frame.number - lastNumber_;
+        const int64_t least = apart >= 1 && apart <= 1000 ? apart : 1;
+        slot = std::max(slot, lastSlot_ + least);
+    }
+    lastSlot_ = slot;
+    lastNumber_ = frame.number;
+    // Whole milliseconds; a period of a few milliseconds and more keeps them apart.
+    int64_t ms = std::llround(double(slot) * periodUs / 1000);
+    if (ms <= lastMs_) ms = lastMs_ + 1;
+    return ms;
 }
 
 int LibavRecordingSink::WriteHeader(const RecordedFrame& first) {
@@ -144,6 +198,7 @@ int LibavRecordingSink::WriteHeader(const RecordedFrame& first) {
     std::memcpy(p->extradata, sets.data(), sets.size());
     p->extradata_size = static_cast<int>(sets.size());
     stream->time_base = kMilliseconds;
+    stream->avg_frame_rate = AVRational{framesPerSecond_, 1};
     const int result = avformat_write_header(context_, nullptr);
     if (result < 0) return ErrnoOf(result);
     avio_flush(context_->pb);
@@ -155,10 +210,7 @@ int LibavRecordingSink::WriteHeader(const RecordedFrame& first) {
 }
 
 int LibavRecordingSink::WritePacket(const RecordedFrame& frame) {
-    // Arrival times, made strictly increasing: frames that arrive in the same
-    // millisecond (a burst after a stall) are a millisecond apart.
-    int64_t ms = (frame.arrivalUs - firstArrivalUs_) / 1000;
-    if (ms <= lastMs_) ms = lastMs_ + 1;
+    const int64_t ms = StampMs(frame);
     const int64_t sincePrevious = lastMs_ < 0 ? 1 : ms - lastMs_;
     lastMs_ = ms;
     AVStream* stream = context_->streams[0];
@@ -189,6 +241,7 @@ int LibavRecordingSink::WritePacket(const RecordedFrame& frame) {
 
 int LibavRecordingSink::Finish() {
     if (context_ == nullptr) return error_;
+    if (!headerWritten_ && error_ == 0 && !held_.empty()) error_ = WriteHeld();
     if (!headerWritten_) {
         Discard();
         return error_ != 0 ? error_ : ENODATA;

@@ -1,6 +1,14 @@
 // A recording file written with FFmpeg's libavformat: the H.264 frames as they came,
-// muxed without decoding, each stamped with its arrival time (milliseconds from the
-// first frame written).
+// muxed without decoding, each stamped with its arrival time.
+//
+// The device makes its frames at a steady rate, numbered one after another, but they
+// arrive unevenly: a late datagram holds the frames behind it, which then complete at
+// once. A player shows a stream at the rate its time stamps keep, and stamps closer
+// together than that rate collide in it. So the first second of frames is held back
+// to learn the rate (frame numbers over arrival time, to whole frames a second), and
+// each arrival time is put on that rate's grid, at least as many periods after the
+// frame before as the frame numbers lie apart (a frame the device made but that never
+// came keeps its place in time).
 //
 // Matroska (the default) is written in place, one cluster per frame, each flushed to
 // the file as soon as it is complete: a crash or a cut connection leaves a file that
@@ -15,6 +23,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "video/RecordingSink.h"
 
@@ -43,8 +52,11 @@ class LibavRecordingSink : public RecordingSink {
   private:
     LibavRecordingSink(std::string path, std::string writtenPath, Container container);
     int Open();
+    // Learns the frame rate from the frames held back, then writes the header and them.
+    int WriteHeld();
     int WriteHeader(const RecordedFrame& first);
     int WritePacket(const RecordedFrame& frame);
+    int64_t StampMs(const RecordedFrame& frame);
     // Closes the output; what it wrote stays up to the last complete frame.
     void CloseOutput();
     void Discard();
@@ -55,7 +67,11 @@ class LibavRecordingSink : public RecordingSink {
     AVFormatContext* context_ = nullptr;
     bool headerWritten_ = false;
     int error_ = 0;
+    std::vector<RecordedFrame> held_;  // the first second, until the rate is known
+    int framesPerSecond_ = 0;
     int64_t firstArrivalUs_ = 0;
+    uint32_t lastNumber_ = 0;
+    int64_t lastSlot_ = -1;  // periods from the first frame
     int64_t lastMs_ = -1;
     int64_t completeBytes_ = 0;  // the file's length after the last complete frame
 };

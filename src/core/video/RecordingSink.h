@@ -13,6 +13,7 @@ namespace vantelsor {
 struct RecordedFrame {
     std::vector<uint8_t> bytes;
     int64_t arrivalUs = 0;  // when its last datagram arrived, steady clock, microseconds
+    uint32_t number = 0;    // the device's frame number: one more per frame it made
     bool keyFrame = false;
 };
 

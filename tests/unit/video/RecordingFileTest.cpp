@@ -35,6 +35,7 @@ std::vector<RecordedFrame> EncodedFrames(int count) {
         encoder.Encode(screen.yuv().data(), i % kKeyInterval == 0, f.bytes);
         f.keyFrame = h264units::IsKeyFrame(f.bytes.data(), f.bytes.size());
         f.arrivalUs = 5'000'000 + int64_t(i) * 40'000;
+        f.number = 1000 + i;
         frames.push_back(std::move(f));
     }
     EXPECT_TRUE(frames.front().keyFrame);
@@ -101,17 +102,52 @@ TEST(RecordingFile, AMatroskaFileCutShortPlaysUpToItsLastCompleteFrame) {
             EXPECT_EQ(error, EFBIG);
             EXPECT_EQ(sink->Finish(), EFBIG);
         } else {
-            for (int i = 0; i < 23; ++i, ++written) ASSERT_EQ(sink->Write(frames[i]), 0);
+            // Past the first second, which is held back until the rate is known.
+            for (int i = 0; i < 33; ++i, ++written) ASSERT_EQ(sink->Write(frames[i]), 0);
         }
         sink.reset();  // unfinished: as a recording whose program ended
         ASSERT_GT(written, 0);
         ASSERT_LT(written, 40);
         const MediaCounts counts = ProbeVideo(file);
         ASSERT_TRUE(counts.ok) << counts.output;
-        EXPECT_EQ(counts.packets, written);
-        EXPECT_EQ(counts.frames, written);
+        // A full disk may cut into the frames held back for the first second.
+        if (c.fullDisk) {
+            EXPECT_GT(counts.packets, 0);
+            EXPECT_LE(counts.packets, written);
+        } else {
+            EXPECT_EQ(counts.packets, written);
+        }
+        EXPECT_EQ(counts.frames, counts.packets);
         EXPECT_EQ(DecodeErrors(file), "");
     }
+}
+
+TEST(RecordingFile, FramesThatArriveTogetherKeepTheirRatesSpacing) {
+    // A second at 25 frames a second, then five frames that complete together after a
+    // stall, then a frame whose predecessor the device made but never delivered.
+    auto frames = EncodedFrames(32);
+    for (int i = 25; i < 30; ++i) frames[i].arrivalUs = 5'000'000 + 1'200'000 + i * 100;
+    frames[30].arrivalUs = 5'000'000 + 1'250'000;
+    frames[30].number += 1;
+    frames[31].arrivalUs = 5'000'000 + 1'520'000;
+    frames[31].number += 1;
+    ScratchFolder folder;
+    const std::string file = folder.File("burst.mkv");
+    int error = 0;
+    auto sink = LibavRecordingSink::Create(file, &error);
+    ASSERT_TRUE(sink);
+    for (const auto& f : frames) ASSERT_EQ(sink->Write(f), 0);
+    ASSERT_EQ(sink->Finish(), 0);
+    const auto r =
+        RunProcess(FFPROBE_PATH, {"-v", "error", "-select_streams", "v:0", "-show_entries",
+                                  "packet=pts", "-of", "csv=p=0", file});
+    std::string expected;
+    for (int i = 0; i < 25; ++i) expected += std::to_string(40 * i) + "\n";
+    // On the 40 ms grid: the stall's frames one period apart from where the first of
+    // them arrived, the frame after the lost one two periods on, the last on time.
+    for (int ms : {1200, 1240, 1280, 1320, 1360, 1440, 1520}) expected += std::to_string(ms) + "\n";
+    EXPECT_EQ(r.out, expected);
+    EXPECT_EQ(DecodeErrors(file), "");
 }
 
 TEST(RecordingFile, AnMp4ThatCannotBeFinishedLeavesNoFile) {
