@@ -248,7 +248,7 @@ focus_window "$cursor"
 xdotool key Escape
 wait_window_gone '^光标设置$' 10 || true
 
-menu_item $MENU_HELP 2  # 语言 is the first item
+menu_item $MENU_HELP 2  # after the Language submenu
 about=$(wait_window '^关于$' 10) || fail "no about box"
 shot "$about" about-box.png
 # The pointer over the link: red, underlined, the target as tooltip (a window
