@@ -1,6 +1,4 @@
-// The console's video path on a recorded stream: 300 pictures of the simulated
-// target's desktop (clock ticking, text being typed, pointer moving) at 1280 x 1024,
-// encoded as the simulated device encodes them and cut into its datagrams.
+// The console's video path on the recorded stream of RecordedStream.h.
 //
 //   WholePath   datagrams -> reassembly, deciphering, decoding, conversion into the
 //               bitmap, through ConsoleVideo (the blitter draws nothing)
@@ -17,73 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "protocol/VideoDatagram.h"
-#include "sim/TargetScreen.h"
-#include "sim/VideoEncoder.h"
+#include "RecordedStream.h"
 #include "video/ConsoleVideo.h"
 
 namespace vantelsor {
 namespace {
-
-constexpr int kWidth = 1280;
-constexpr int kHeight = 1024;
-constexpr int kFrames = 300;
-const SessionKey kKey = {0x21, 0x43, 0x65, 0x87, 0xA9, 0xCB, 0xED, 0x0F};
-const char* const kStreamFile = "/tmp/vantelsor-bench-stream.h264";
-
-struct Recording {
-    std::vector<std::vector<uint8_t>> datagrams;
-    size_t bytes = 0;
-    bool ok = false;
-};
-
-const Recording& Stream() {
-    static const Recording recording = [] {
-        Recording r;
-        sim::TargetScreen screen(kWidth, kHeight);
-        sim::VideoEncoder encoder(kWidth, kHeight, {}, 50);
-        if (!encoder.ok()) return r;
-        FILE* file = std::fopen(kStreamFile, "wb");
-        if (file == nullptr) return r;
-        const std::string text = "The quick brown fox jumps over the lazy dog. 0123456789\n";
-        std::vector<uint8_t> frame;
-        for (int n = 0; n < kFrames; ++n) {
-            char clock[16];
-            std::snprintf(clock, sizeof clock, "10:%02d:%02d", n / 25 / 60, n / 25 % 60);
-            std::string typed;
-            for (int i = 0; i < n; ++i) typed += text[i % text.size()];
-            screen.Render({clock, typed, 200 + 3 * n, 150 + 2 * n});
-            encoder.Encode(screen.yuv().data(), n == 0, frame);
-            std::fwrite(frame.data(), 1, frame.size(), file);
-            r.bytes += frame.size();
-            videodatagram::CutFrame(
-                kKey, static_cast<uint32_t>(n), frame.data(), static_cast<int>(frame.size()),
-                [&](uint8_t* d, int length) { r.datagrams.emplace_back(d, d + length); });
-        }
-        std::fclose(file);
-        r.ok = true;
-        return r;
-    }();
-    return recording;
-}
-
-double ProcessCpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
-}
-
-class NullBlitter : public FrameBlitter {
-  public:
-    bool Blit(const BitmapHeader&, const uint8_t*, const PixelRect&, const PixelRect&) override {
-        return true;
-    }
-    void PictureAreaChanged() override {}
-};
-
-struct Session : SessionInfo {
-    Session() : SessionInfo(0x7F000001, 0) { sessionKey = kKey; }
-};
 
 void WholePath(benchmark::State& state) {
     const Recording& stream = Stream();
@@ -97,11 +33,11 @@ void WholePath(benchmark::State& state) {
         auto video = std::make_unique<ConsoleVideo>(info, &blitter);
         video->SetClientRect({0, 0, kWidth, kHeight});
         state.ResumeTiming();
-        const double start = ProcessCpuSeconds();
+        const double start = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
         for (const auto& d : stream.datagrams) {
             video->OnVideoDatagram(d.data(), static_cast<int>(d.size()));
         }
-        cpu += ProcessCpuSeconds() - start;
+        cpu += CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - start;
         pictures = video->counters().pictures;
         state.PauseTiming();
         video.reset();

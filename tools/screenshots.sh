@@ -130,13 +130,13 @@ xdotool key Escape
 sleep 0.3
 
 # The View menu with "总在最前(&T)" switched on: its check box in the column.
-# The item is found from the menu's end (工具栏 is last), whatever lies above it;
-# the arrow keys go through the open menu, so nothing reaches the console but
-# the Return's release.
+# The item is found from the menu's end (开始录像, 截图 and 工具栏 come after it),
+# whatever lies above it; the arrow keys go through the open menu, so nothing
+# reaches the console but the Return's release.
 toggle_topmost() {
   xdotool mousemove --window "$FRAME" "$MENU_VIEW" 10 click 1
   sleep 0.5
-  xdotool key Up Up Return
+  xdotool key Up Up Up Up Return
   sleep 0.5
   FRAME=$(wait_window "$TITLE" 10) || fail "no main window after always-on-top"
 }
@@ -146,11 +146,45 @@ sleep 0.5
 # The pointer on the first item shows the framed highlight.
 xdotool mousemove --window "$FRAME" $((MENU_VIEW + 60)) 34
 sleep 0.7
-import -window root -crop 360x200+0+0 +repage "$out/view-menu.png" || fail "capture of the View menu"
+import -window root -crop 360x260+0+0 +repage "$out/view-menu.png" || fail "capture of the View menu"
 echo "wrote $out/view-menu.png"
 xdotool key Escape
 sleep 0.3
 toggle_topmost  # off again
+
+# The View menu's capture items: 截图 with its submenu open (Up Up from the end,
+# Right opens it).
+xdotool mousemove --window "$FRAME" "$MENU_VIEW" 10 click 1
+sleep 0.5
+xdotool key Up Up Right
+sleep 0.7
+import -window root -crop 560x260+0+0 +repage "$out/view-menu-screenshot.png" ||
+  fail "capture of the screenshot submenu"
+echo "wrote $out/view-menu-screenshot.png"
+xdotool key Escape Escape
+sleep 0.3
+# 开始录像 asks for its file; while it records, the item reads 停止录像.
+menu_key $MENU_VIEW r
+recording=$(wait_window '^保存录像$' 10) || fail "no recording file dialog"
+shot "$recording" recording-file-dialog.png
+focus_window "$recording"
+xdotool key ctrl+a
+xdotool type --delay 20 "$E2E_TMP/screenshots.mkv"
+xdotool key Return
+wait_window_gone '^保存录像$' 10 || fail "the recording file dialog stays open"
+sleep 1
+xdotool mousemove --window "$FRAME" "$MENU_VIEW" 10 click 1
+sleep 0.5
+xdotool key Up
+sleep 0.5
+import -window root -crop 360x260+0+0 +repage "$out/view-menu-recording.png" ||
+  fail "capture of the View menu while recording"
+echo "wrote $out/view-menu-recording.png"
+xdotool key Escape
+sleep 0.3
+menu_key $MENU_VIEW r  # 停止录像
+sleep 1
+[ -s "$E2E_TMP/screenshots.mkv" ] || fail "no recording from the menu"
 
 settings_dialog 1 设备信息设置 device-info-dialog.png
 close_dialog 设备信息设置

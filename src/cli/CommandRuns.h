@@ -26,6 +26,9 @@ int RunMouse(const Invocation& c, const CommandContext& x);
 // does, waits up to the reply time-out for the N-th complete picture
 // (--frames), stops the stream and writes the picture to FILE as PNG.
 int RunScreenshot(const Invocation& c, const CommandContext& x);
+// Record (RecordCommand.cpp): starts the stream, writes its frames as they arrive
+// from the next key frame for --seconds, stops the stream and closes the file.
+int RunRecord(const Invocation& c, const CommandContext& x);
 
 // Administration (AccountCommands.cpp, DeviceCommands.cpp, LogCommand.cpp,
 // FirmwareCommand.cpp).

@@ -73,6 +73,11 @@ const std::vector<CtlCommand>& Commands() {
         {"mouse", {{"home"}},
          "  mouse home     move the target's pointer to its top-left corner\n",
          ParseChoice, nullptr, RunMouse, kOpensConsole},
+        {"record", {{"", 1, {"seconds"}}},
+         "  record FILE.mkv --seconds N\n"
+         "                 record the target's screen for N seconds as it arrives\n"
+         "                 (H.264 in Matroska, or MP4 for FILE.mp4)\n",
+         ParseRecord, nullptr, RunRecord, 0},
         {"info", {{"", 0, {}, kReadsJson | kForMany}, {"set-name", 1}},
          "  info           print the UID, device name and firmware version\n"
          "  info set-name NAME\n",

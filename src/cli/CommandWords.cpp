@@ -72,11 +72,11 @@ std::string Actions(const CtlCommand& c) {
     return OneOf(actions);
 }
 
-bool ParseFrames(const std::string& text, int* frames) {
+bool ParseNumber(const std::string& text, int low, int high, int* number) {
     char* end = nullptr;
     const long n = std::strtol(text.c_str(), &end, 10);
-    if (end == text.c_str() || *end != '\0' || n < 1 || n > 10000) return false;
-    *frames = static_cast<int>(n);
+    if (end == text.c_str() || *end != '\0' || n < low || n > high) return false;
+    *number = static_cast<int>(n);
     return true;
 }
 
@@ -152,12 +152,16 @@ std::string ParseType(const CtlCommand& c, const std::vector<std::string>& words
     return UntypableText(text[0], *layout);
 }
 
-std::string ParseScreenshot(const CtlCommand&, const std::vector<std::string>& words,
-                            Invocation* out) {
+namespace {
+
+// FILE and one numeric option --NAME N (low..high) into *number, in any order.
+std::string ParseFileAndNumber(const std::vector<std::string>& words, const std::string& option,
+                               int low, int high, int* number, Invocation* out) {
     for (size_t i = 0; i < words.size(); ++i) {
-        if (words[i] == "--frames") {
-            if (!ParseFrames(i + 1 < words.size() ? words[++i] : "", &out->frames)) {
-                return "--frames takes a number from 1 to 10000";
+        if (words[i] == "--" + option) {
+            if (!ParseNumber(i + 1 < words.size() ? words[++i] : "", low, high, number)) {
+                return "--" + option + " takes a number from " + std::to_string(low) + " to " +
+                       std::to_string(high);
             }
         } else if (words[i].size() > 1 && words[i][0] == '-') {
             return "unknown option " + words[i];
@@ -169,9 +173,36 @@ std::string ParseScreenshot(const CtlCommand&, const std::vector<std::string>& w
             return "unexpected argument " + words[i];
         }
     }
+    return {};
+}
+
+bool EndsWith(const std::string& text, const std::string& end) {
+    return text.size() > end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+}  // namespace
+
+std::string ParseScreenshot(const CtlCommand&, const std::vector<std::string>& words,
+                            Invocation* out) {
+    std::string error = ParseFileAndNumber(words, "frames", 1, 10000, &out->frames, out);
+    if (!error.empty()) return error;
     if (out->values.empty() || out->values[0].empty()) {
         return "screenshot needs the name of the PNG file to write";
     }
+    return {};
+}
+
+std::string ParseRecord(const CtlCommand&, const std::vector<std::string>& words, Invocation* out) {
+    out->seconds = 0;
+    std::string error = ParseFileAndNumber(words, "seconds", 1, 86400, &out->seconds, out);
+    if (!error.empty()) return error;
+    if (out->values.empty() || out->values[0].empty()) {
+        return "record needs the name of the .mkv (or .mp4) file to write";
+    }
+    if (!EndsWith(out->values[0], ".mkv") && !EndsWith(out->values[0], ".mp4")) {
+        return "record writes a Matroska (.mkv) or MP4 (.mp4) file";
+    }
+    if (out->seconds == 0) return "record needs --seconds N";
     return {};
 }
 

@@ -24,5 +24,8 @@ std::string ParseType(const CtlCommand& c, const std::vector<std::string>& words
 // FILE [--frames N], N from 1 to 10000.
 std::string ParseScreenshot(const CtlCommand& c, const std::vector<std::string>& words,
                             Invocation* out);
+// FILE.mkv or FILE.mp4 and --seconds N, N from 1 to 86400.
+std::string ParseRecord(const CtlCommand& c, const std::vector<std::string>& words,
+                        Invocation* out);
 
 }  // namespace vantelsor::ctl

@@ -21,6 +21,7 @@ struct Invocation {
     std::string format = "text";    // log --format
     bool json = false;              // --json: the read's values as one JSON object
     int frames = 1;                 // screenshot --frames
+    int seconds = 0;                // record --seconds
     std::vector<uint8_t> firmware;  // the checked image of "firmware FILE"
 
     // The first value given for option `name`.

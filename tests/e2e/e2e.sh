@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # End-to-end tests of the desktop client: the real client and the real
 # simulator under a private X server, driven with xdotool.
-#   e2e.sh CASE    CASE: login | picture | typing | ctrl-alt-del | right-lost |
+#   e2e.sh CASE    CASE: record | login | picture | typing | ctrl-alt-del | right-lost |
 #                        server-lost | refused | alt-keys | hidden-cursor |
 #                        logout | demo | demo-taken | wait | add-user |
 #                        own-password | bad-mask | firmware | log | device-book |
@@ -471,6 +471,30 @@ case_firmware() {
   cmp -s "$E2E_TMP/update.bin" "$E2E_TMP/state.firmware" || fail "the device does not hold the image"
 }
 
+case_record() {
+  # 查看 > 开始录像 records into the file typed in its dialog; 停止录像 closes it,
+  # and FFmpeg reads and decodes every frame of it.
+  start_sim "$ADDRESS"
+  log_in
+  local dialog file="$E2E_TMP/e2e-recording.mkv" packets errors
+  menu_key $MENU_VIEW r  # "开始录像(&R)..."
+  dialog=$(wait_window '^保存录像$' 10) || fail "no recording file dialog"
+  focus_window "$dialog"
+  xdotool key ctrl+a
+  xdotool type --delay 20 "$file"
+  xdotool key Return
+  wait_window_gone '^保存录像$' 10 || fail "the file dialog stays open"
+  sleep 4
+  menu_key $MENU_VIEW r  # "停止录像(&R)"
+  sleep 1
+  [ -s "$file" ] || fail "no recording at $file: $(ls -l "$E2E_TMP")"
+  packets=$(ffprobe -v error -select_streams v:0 -count_packets \
+    -show_entries stream=nb_read_packets -of csv=p=0 "$file")
+  [ "${packets:-0}" -ge 30 ] || fail "the recording holds ${packets:-no} frames, not 4 s of them"
+  errors=$(ffmpeg -nostdin -v error -i "$file" -f null - 2>&1)
+  [ -z "$errors" ] || fail "the recording does not decode: $errors"
+}
+
 case_log() {
   # The log lists the login just made; Ctrl+A, Ctrl+C copy its rows.
   start_sim "$ADDRESS"
@@ -567,6 +591,7 @@ case_server_lost() {
 
 start_x
 case "${1:-}" in
+  record) case_record ;;
   login) case_login ;;
   refused) case_refused ;;
   picture) case_picture ;;

@@ -42,7 +42,7 @@ check_contents() {
 
   # Declared from what the programs link: Qt, FFmpeg, Nettle, libpng, the C++ runtime.
   depends=$(dpkg-deb -f "$deb" Depends)
-  for lib in libqt6widgets6 libqt6gui6 libqt6core6 libavcodec libavutil libnettle libpng16 \
+  for lib in libqt6widgets6 libqt6gui6 libqt6core6 libavcodec libavformat libavutil libnettle libpng16 \
     libstdc++6 libc6; do
     grep -qE "(^|, )${lib//+/\\+}[^,]*(,|$)" <<<"$depends" || fail "Depends lacks $lib: $depends"
   done

@@ -206,6 +206,28 @@ inline constexpr Entry kLanguageEnglish{"English", "English"};
 inline constexpr Entry kLanguageAfterRestart{"界面语言将在程序重新启动后更改。",
                                              "The new language applies when the program is started again."};
 inline constexpr Entry kMenuAbout{"关于 Vantelsor(&A)...", "&About Vantelsor..."};
+// The View menu's capture commands: the screenshot and the recording.
+inline constexpr Entry kMenuScreenshot{"截图(&S)", "&Screenshot"};
+inline constexpr Entry kMenuScreenshotSave{"保存为PNG文件(&S)...", "&Save as PNG File..."};
+inline constexpr Entry kMenuScreenshotCopy{"复制到剪贴板(&C)", "&Copy to Clipboard"};
+inline constexpr Entry kMenuRecordingStart{"开始录像(&R)...", "Start &Recording..."};
+inline constexpr Entry kMenuRecordingStop{"停止录像(&R)", "Stop &Recording"};
+inline constexpr Entry kScreenshotSaveTitle{"保存截图", "Save Screenshot"};
+inline constexpr Entry kRecordingSaveTitle{"保存录像", "Save Recording"};
+inline constexpr Entry kFilterPng{"PNG 图像 (*.png)", "PNG images (*.png)"};
+inline constexpr Entry kFilterMatroska{"Matroska 视频 (*.mkv)", "Matroska video (*.mkv)"};
+inline constexpr Entry kFilterMp4{"MP4 视频 (*.mp4)", "MP4 video (*.mp4)"};
+inline constexpr Entry kNoPictureYet{"还没有收到画面，无法截图！", "No picture has arrived from the device yet, so there is nothing to capture."};
+// A file that cannot be written: the file's name, then the reason.
+inline constexpr Entry kFileWriteFailed{"无法写入文件%s：%s", "Cannot write the file %s: %s"};
+inline constexpr Entry kReasonDiskFull{"磁盘已满。", "The disk is full."};
+inline constexpr Entry kReasonNoPermission{"没有写入权限。", "You are not allowed to write there."};
+inline constexpr Entry kReasonNoFolder{"文件夹不存在。", "The folder does not exist."};
+inline constexpr Entry kReasonReadOnly{"磁盘为只读。", "The disk is read-only."};
+inline constexpr Entry kReasonOther{"系统错误%d。", "System error %d."};
+inline constexpr Entry kRecordingStopped{"录像已停止。", "The recording has stopped."};
+inline constexpr Entry kRecordingKept{"已录下的%d帧已保存。", "The %d frames recorded before are kept."};
+inline constexpr Entry kRecordingNothing{"没有收到关键帧，没有录下任何画面。", "No key frame arrived from the device, so nothing was recorded."};
 // Status-bar prompts and tooltips of the commands.
 inline constexpr Entry kPromptTakeControl{"获得操作权", "Take control of the target"};
 inline constexpr Entry kPromptCtrlAltDel{"发送CTRL + ALT + DEL", "Send CTRL + ALT + DEL"};
@@ -222,6 +244,8 @@ inline constexpr Entry kPromptLog{"查看日志", "View the log"};
 inline constexpr Entry kPromptAlwaysOnTop{"总在最前", "Always on top"};
 inline constexpr Entry kPromptAbout{"关于", "About"};
 inline constexpr Entry kTooltipSyncPointer{"同步鼠标", "Synchronize mouse"};
+inline constexpr Entry kPromptScreenshot{"保存或复制目标的完整画面", "Save or copy the target's whole picture"};
+inline constexpr Entry kPromptRecording{"录下目标的画面", "Record the target's screen"};
 
 // Login dialog.
 inline constexpr Entry kLoginTitle{"登录", "Log In"};

@@ -83,8 +83,11 @@ int ConsoleVideo::OnVideoDatagram(const uint8_t* data, int length) {
 
     const uint8_t* frame = nullptr;
     int size = 0;
-    if (!assembler_.TakeFrame(&frame, &size)) return 1;
+    uint32_t number = 0;
+    if (!assembler_.TakeFrame(&frame, &size, &number)) return 1;
     frames_.fetch_add(1, std::memory_order_relaxed);
+    recorder_.Offer(frame, size, number);
+    if (blitter_ == nullptr) return 1;
     int width = 0;
     int height = 0;
     int decoded =

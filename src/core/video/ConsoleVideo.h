@@ -11,6 +11,7 @@
 //     by a lock held only for a few integer operations.
 // Ownership: the assembler's slots, the picture buffer and the presenter's bitmap are
 // allocated once at construction; nothing is allocated per datagram or per picture.
+// The recorder's queue buffers grow to the largest frame and are reused.
 // The session, the session record and the blitter are borrowed and must outlive it.
 #pragma once
 
@@ -25,6 +26,7 @@
 #include "video/ConsoleGeometry.h"
 #include "video/FragmentAssembler.h"
 #include "video/FramePresenter.h"
+#include "video/FrameRecorder.h"
 #include "video/H264Decode.h"
 
 namespace vantelsor {
@@ -64,7 +66,8 @@ class ConsoleVideo {
         ScrollBarRange vertical;
     };
 
-    // A null decoder means the libavcodec one. The decoder is opened here.
+    // A null decoder means the libavcodec one. The decoder is opened here. A null
+    // blitter receives without decoding (for a recording alone).
     ConsoleVideo(const SessionInfo& info, FrameBlitter* blitter,
                  std::unique_ptr<H264Decode> decoder = nullptr, Timing timing = {});
     ~ConsoleVideo();
@@ -98,6 +101,9 @@ class ConsoleVideo {
     bool pictureShown() const { return pictureShown_.load(); }
     uint32_t lastPictureTick() const { return lastPictureTick_.load(); }
     const FragmentAssembler& assembler() const { return assembler_; }
+    // Records the frames as they arrive, once started; the receive thread offers it
+    // every complete frame.
+    FrameRecorder& recorder() { return recorder_; }
     // The last decoded picture, planar as the video mode lays it out.
     const uint8_t* pictureBuffer() const { return pictureBuffer_.get(); }
 
@@ -124,6 +130,7 @@ class ConsoleVideo {
     std::atomic<uint32_t> datagrams_{0}, rejected_{0}, frames_{0}, pictures_{0};
     std::atomic<uint32_t> lastPictureTick_;
 
+    FrameRecorder recorder_;
     KUDPViewHandler handler_{this};
     NetSession* session_ = nullptr;
     KNetHandler* previousHandler_ = nullptr;

@@ -67,11 +67,12 @@ int FragmentAssembler::AddFragment(uint8_t* datagram, int length, const SessionK
     return Store(read_, header, payload, key, true);
 }
 
-bool FragmentAssembler::TakeFrame(const uint8_t** data, int* size) {
+bool FragmentAssembler::TakeFrame(const uint8_t** data, int* size, uint32_t* frameNumber) {
     Slot& slot = slots_[read_];
     if (!slot.state.complete) return false;
     if (data != nullptr) *data = slot.buffer.get();
     if (size != nullptr) *size = static_cast<int>(slot.state.byteTotal);
+    if (frameNumber != nullptr) *frameNumber = slot.state.frameNumber;
     Empty(slot);
     if (newest_ == read_) newest_ = Wrap(newest_ + 1);
     read_ = Wrap(read_ + 1);

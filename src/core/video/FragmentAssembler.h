@@ -62,10 +62,10 @@ class FragmentAssembler {
     // the assembler nor the datagram changes.
     int AddFragment(uint8_t* datagram, int length, const SessionKey& key);
 
-    // If the frame at the read position is complete: sets *data and *size (either may
-    // be null), frees its slot, moves the read position on and returns true. Otherwise
-    // returns false and changes nothing.
-    bool TakeFrame(const uint8_t** data, int* size);
+    // If the frame at the read position is complete: sets *data, *size and
+    // *frameNumber (each may be null), frees its slot, moves the read position on and
+    // returns true. Otherwise returns false and changes nothing.
+    bool TakeFrame(const uint8_t** data, int* size, uint32_t* frameNumber = nullptr);
 
     int readIndex() const { return read_; }
     int newestIndex() const { return newest_; }

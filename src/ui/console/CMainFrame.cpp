@@ -43,6 +43,7 @@ CMainFrame::CMainFrame(NetSession& session, SessionInfo* info, EventSink* sink,
     setCentralWidget(view_);
     BuildMenus();
     BuildToolBar();
+    BuildCaptureMenu();
     setWindowTitle(TitleFor(*info));
     setWindowIcon(QIcon(QStringLiteral(":/vantelsor/vantelsor.png")));
     if (!info->maximized && info->width > 0 && info->height > 0) {
@@ -186,6 +187,25 @@ void CMainFrame::BuildToolBar() {
     toggle->setText(Text(res::kMenuToolbar));
     toggle->setObjectName(QStringLiteral("toolbarToggle"));
     viewMenu_->addAction(toggle);
+}
+
+// After the View menu's own items: 截图 (save or copy) and the recording's toggle.
+void CMainFrame::BuildCaptureMenu() {
+    CaptureCommands* k = &view_->captureCommands();
+    viewMenu_->addSeparator();
+    QMenu* shot = viewMenu_->addMenu(Text(res::kMenuScreenshot));
+    shot->setObjectName(QStringLiteral("screenshotMenu"));
+    shot->menuAction()->setObjectName(QStringLiteral("screenshot"));
+    shot->menuAction()->setStatusTip(Text(res::kPromptScreenshot));
+    AddCommand(shot, "screenshotSave", res::kMenuScreenshotSave, res::kPromptScreenshot,
+               [k] { k->SaveScreenshot(); });
+    AddCommand(shot, "screenshotCopy", res::kMenuScreenshotCopy, res::kPromptScreenshot,
+               [k] { k->CopyScreenshot(); });
+    QAction* record = AddCommand(viewMenu_, "recording", res::kMenuRecordingStart,
+                                 res::kPromptRecording, [k] { k->ToggleRecording(); });
+    k->SetRecordingChanged([record](bool on) {
+        record->setText(Text(on ? res::kMenuRecordingStop : res::kMenuRecordingStart));
+    });
 }
 
 QAction* CMainFrame::action(const char* name) const {

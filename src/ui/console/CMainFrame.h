@@ -59,6 +59,7 @@ class CMainFrame : public QMainWindow {
   private:
     void BuildMenus();
     void BuildToolBar();
+    void BuildCaptureMenu();
     void ApplyTopmost();
     void SavePlacement();
     void CloseWithoutAsking();

@@ -89,9 +89,10 @@ CVantelsorView::CVantelsorView(NetSession& session, SessionInfo* info, EventSink
       link_(session, info, sink, timing.session),
       blitter_(
           this, [this] { viewport()->update(); }, [this] { OnPictureAreaChanged(); }),
-      video_(*info, &blitter_, nullptr, timing.session),
+      video_(*info, &grab_, nullptr, timing.session),
       input_(session, info, &link_, keyboard_.get(), timing.input),
       adminCommands_(this, session, info, &link_, timing.session),
+      captureCommands_(this, video_, grab_),
       blankCursor_(BlankCursor()) {
     EnsureResources();
     dotCursor_ = DotCursor();

@@ -21,7 +21,9 @@
 #include "ui/console/PointerConfinement.h"
 #include "ui/console/QtFrameBlitter.h"
 #include "ui/console/AdminCommands.h"
+#include "ui/console/CaptureCommands.h"
 #include "video/ConsoleVideo.h"
+#include "video/PictureGrab.h"
 
 namespace vantelsor {
 class LocalKeyboard;
@@ -80,6 +82,8 @@ class CVantelsorView : public QAbstractScrollArea {
     ConsoleInput& input() { return input_; }
     // The Settings menu's device commands, run over this view.
     AdminCommands& adminCommands() { return adminCommands_; }
+    // The View menu's screenshot and recording, over this view's stream.
+    CaptureCommands& captureCommands() { return captureCommands_; }
     bool hiddenCursor() const;
     bool confined() const { return confinement_.active(); }
     // Paint-side statistics: pictures painted, and the time from blit to paint.
@@ -122,6 +126,7 @@ class CVantelsorView : public QAbstractScrollArea {
     std::unique_ptr<LocalKeyboard> keyboard_;
     ConsoleLink link_;
     QtFrameBlitter blitter_;
+    PictureGrab grab_{&blitter_};  // every picture passes it on the way to blitter_
     ConsoleVideo video_;
     ConsoleInput input_;
     QTimer staleTimer_;
@@ -132,6 +137,7 @@ class CVantelsorView : public QAbstractScrollArea {
     uint32_t painted_ = 0;
     std::function<void(const ConsolePicture&)> paintObserver_;
     AdminCommands adminCommands_;
+    CaptureCommands captureCommands_;
     PointerConfinement confinement_;
     QCursor dotCursor_;
     QCursor blankCursor_;
