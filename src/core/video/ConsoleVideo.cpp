@@ -92,7 +92,11 @@ int ConsoleVideo::OnVideoDatagram(const uint8_t* data, int length) {
     // Drain every picture the frame yields. Any other result ends the loop, so a decoder
     // that keeps failing cannot hold the receive thread.
     while (decoded == H264Decode::kPicture) {
-        Present(width, height);
+        // A picture within the buffer's bytes may still be wider or taller than the
+        // largest picture shown: it is refused before it changes the window's layout.
+        if (width <= FramePresenter::kMaxWidth && height <= FramePresenter::kMaxHeight) {
+            Present(width, height);
+        }
         decoded =
             decoder_->Decode(nullptr, length, pictureBuffer_.get(), pictureBytes_, &width, &height);
     }

@@ -45,9 +45,11 @@ class KUDPViewHandler : public KNetHandler {
 
 class ConsoleVideo {
   public:
-    // Picture buffer sizes by video mode: the largest picture, 1280 x 1024.
-    static constexpr size_t kPictureBytes420 = 1280 * 1024 * 3 / 2;  // 1,966,080
-    static constexpr size_t kPictureBytes422 = 1280 * 1024 * 2;      // 2,621,440
+    // Picture buffer sizes by video mode: the largest picture, 1920 x 1200.
+    static constexpr size_t kMaxPixels =
+        static_cast<size_t>(FramePresenter::kMaxWidth) * FramePresenter::kMaxHeight;
+    static constexpr size_t kPictureBytes420 = kMaxPixels * 3 / 2;  // 3,456,000
+    static constexpr size_t kPictureBytes422 = kMaxPixels * 2;      // 4,608,000
     static size_t PictureBufferSize(int videoMode);
 
     // What the receive thread has seen, for diagnostics.
