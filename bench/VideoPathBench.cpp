@@ -1,6 +1,7 @@
 // The console's video path on a recorded stream: 300 pictures of the simulated
-// target's desktop (clock ticking, text being typed, pointer moving) at 1280 x 1024,
-// encoded as the simulated device encodes them and cut into its datagrams.
+// target's desktop (clock ticking, text being typed, pointer moving) at 1280 x 1024
+// and at 1920 x 1080 (the benchmarks' arguments), encoded as the simulated device
+// encodes them and cut into its datagrams.
 //
 //   WholePath   datagrams -> reassembly, deciphering, decoding, conversion into the
 //               bitmap, through ConsoleVideo (the blitter draws nothing)
@@ -14,7 +15,9 @@
 #include <time.h>
 
 #include <cstdio>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "protocol/VideoDatagram.h"
@@ -25,46 +28,56 @@
 namespace vantelsor {
 namespace {
 
-constexpr int kWidth = 1280;
-constexpr int kHeight = 1024;
 constexpr int kFrames = 300;
 const SessionKey kKey = {0x21, 0x43, 0x65, 0x87, 0xA9, 0xCB, 0xED, 0x0F};
-const char* const kStreamFile = "/tmp/vantelsor-bench-stream.h264";
 
 struct Recording {
     std::vector<std::vector<uint8_t>> datagrams;
+    std::string file;  // the same stream as an H.264 file, for ffmpeg
     size_t bytes = 0;
     bool ok = false;
 };
 
-const Recording& Stream() {
-    static const Recording recording = [] {
-        Recording r;
-        sim::TargetScreen screen(kWidth, kHeight);
-        sim::VideoEncoder encoder(kWidth, kHeight, {}, 50);
-        if (!encoder.ok()) return r;
-        FILE* file = std::fopen(kStreamFile, "wb");
-        if (file == nullptr) return r;
-        const std::string text = "The quick brown fox jumps over the lazy dog. 0123456789\n";
-        std::vector<uint8_t> frame;
-        for (int n = 0; n < kFrames; ++n) {
-            char clock[16];
-            std::snprintf(clock, sizeof clock, "10:%02d:%02d", n / 25 / 60, n / 25 % 60);
-            std::string typed;
-            for (int i = 0; i < n; ++i) typed += text[i % text.size()];
-            screen.Render({clock, typed, 200 + 3 * n, 150 + 2 * n});
-            encoder.Encode(screen.yuv().data(), n == 0, frame);
-            std::fwrite(frame.data(), 1, frame.size(), file);
-            r.bytes += frame.size();
-            videodatagram::CutFrame(
-                kKey, static_cast<uint32_t>(n), frame.data(), static_cast<int>(frame.size()),
-                [&](uint8_t* d, int length) { r.datagrams.emplace_back(d, d + length); });
-        }
-        std::fclose(file);
-        r.ok = true;
-        return r;
-    }();
-    return recording;
+Recording Record(int width, int height) {
+    Recording r;
+    r.file = "/tmp/vantelsor-bench-stream-" + std::to_string(width) + "x" + std::to_string(height) +
+             ".h264";
+    sim::TargetScreen screen(width, height);
+    sim::VideoEncoder encoder(width, height, {}, 50);
+    if (!encoder.ok()) return r;
+    FILE* file = std::fopen(r.file.c_str(), "wb");
+    if (file == nullptr) return r;
+    const std::string text = "The quick brown fox jumps over the lazy dog. 0123456789\n";
+    std::vector<uint8_t> frame;
+    for (int n = 0; n < kFrames; ++n) {
+        char clock[16];
+        std::snprintf(clock, sizeof clock, "10:%02d:%02d", n / 25 / 60, n / 25 % 60);
+        std::string typed;
+        for (int i = 0; i < n; ++i) typed += text[i % text.size()];
+        screen.Render({clock, typed, 200 + 3 * n, 150 + 2 * n});
+        encoder.Encode(screen.yuv().data(), n == 0, frame);
+        std::fwrite(frame.data(), 1, frame.size(), file);
+        r.bytes += frame.size();
+        videodatagram::CutFrame(
+            kKey, static_cast<uint32_t>(n), frame.data(), static_cast<int>(frame.size()),
+            [&](uint8_t* d, int length) { r.datagrams.emplace_back(d, d + length); });
+    }
+    std::fclose(file);
+    r.ok = true;
+    return r;
+}
+
+// Recorded once per size, on first use.
+const Recording& Stream(int width, int height) {
+    static std::map<std::pair<int, int>, Recording> recordings;
+    auto it = recordings.find({width, height});
+    if (it == recordings.end())
+        it = recordings.emplace(std::pair{width, height}, Record(width, height)).first;
+    return it->second;
+}
+
+const Recording& Stream(const benchmark::State& state) {
+    return Stream(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
 }
 
 double ProcessCpuSeconds() {
@@ -86,7 +99,7 @@ struct Session : SessionInfo {
 };
 
 void WholePath(benchmark::State& state) {
-    const Recording& stream = Stream();
+    const Recording& stream = Stream(state);
     if (!stream.ok) return state.SkipWithError("libx264 is not available");
     Session info;
     NullBlitter blitter;
@@ -95,7 +108,8 @@ void WholePath(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         auto video = std::make_unique<ConsoleVideo>(info, &blitter);
-        video->SetClientRect({0, 0, kWidth, kHeight});
+        video->SetClientRect(
+            {0, 0, static_cast<int>(state.range(0)), static_cast<int>(state.range(1))});
         state.ResumeTiming();
         const double start = ProcessCpuSeconds();
         for (const auto& d : stream.datagrams) {
@@ -113,13 +127,19 @@ void WholePath(benchmark::State& state) {
     state.counters["cpu_per_frame"] = cpu / (static_cast<double>(state.iterations()) * kFrames);
     state.counters["stream_kB"] = static_cast<double>(stream.bytes) / 1000;
 }
-BENCHMARK(WholePath)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(WholePath)
+    ->Args({1280, 1024})
+    ->Args({1920, 1080})
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 void FfmpegCli(benchmark::State& state) {
-    if (!Stream().ok) return state.SkipWithError("libx264 is not available");
+    const Recording& stream = Stream(state);
+    if (!stream.ok) return state.SkipWithError("libx264 is not available");
     // The -benchmark line is printed at the info level.
     const std::string command = std::string("ffmpeg -hide_banner -nostdin -loglevel info ") +
-                                "-benchmark -threads 1 -i " + kStreamFile +
+                                "-benchmark -threads 1 -i " + stream.file +
                                 " -filter_threads 1 -f rawvideo -pix_fmt bgra -y /dev/null 2>&1";
     double cpu = 0;
     for (auto _ : state) {
@@ -141,10 +161,15 @@ void FfmpegCli(benchmark::State& state) {
         kFrames, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["cpu_per_frame"] = cpu / (static_cast<double>(state.iterations()) * kFrames);
 }
-BENCHMARK(FfmpegCli)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(FfmpegCli)
+    ->Args({1280, 1024})
+    ->Args({1920, 1080})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
 
 void AddFragment(benchmark::State& state) {
-    const Recording& stream = Stream();
+    const Recording& stream = Stream(1280, 1024);
     if (!stream.ok) return state.SkipWithError("libx264 is not available");
     // Copies, because the assembler deciphers in place.
     std::vector<std::vector<uint8_t>> datagrams = stream.datagrams;

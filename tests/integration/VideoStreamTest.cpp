@@ -16,6 +16,7 @@
 #include "session/LoginSequence.h"
 #include "sim/FaultPolicy.h"
 #include "video/ConsoleVideo.h"
+#include "video/StatisticsSampler.h"
 
 namespace vantelsor::test {
 namespace {
@@ -294,6 +295,46 @@ TEST_F(VideoStreamTest, SurvivesLossReorderingAndDuplicationAndRecoversAtTheNext
     EXPECT_LE(counters.frames, device->Video().FramesEncoded() - lostFirst);
 
     EXPECT_TRUE(WaitForMatchingPicture(blitter, 10000)) << "PSNR " << lastPsnr;
+    video.Stop();
+    login.Exit();
+}
+
+// The smallest still screen is one datagram a frame, key frames included: every frame
+// the seed loses or damages is a frame the client gives up, and every damaged
+// datagram one it rejects.
+TEST_F(VideoStreamTest, StatisticsCountTheSeededLossesExactly) {
+    config.screenWidth = 16;
+    config.screenHeight = 16;
+    config.faultSeed = 5;
+    config.videoFaults.loss = 0.1;
+    config.videoFaults.damage = 0.1;
+    StartDevice();
+    LoginSequence login(nullptr, timing);
+    LogIn(login);
+    RecordingBlitter blitter;
+    ConsoleVideo video(*login.info(), &blitter);
+    StatisticsSampler sampler(video.statistics(), StatisticsSampler::LatencyEnd::kDecoded);
+    ASSERT_TRUE(video.Start(login.session()));
+    const sim::VideoFaultCounts injected = FaultyFrames(80);
+    ASSERT_GT(injected.lost, 0u) << "seed " << config.faultSeed << " loses nothing";
+    ASSERT_GT(injected.damaged, 0u) << "seed " << config.faultSeed << " damages nothing";
+    // Frames the seed spoils before the first good one open no count: the client
+    // cannot know of them.
+    const sim::FaultPolicy policy(config.faultSeed);
+    uint32_t leading = 0;
+    for (;; ++leading) {
+        const sim::DatagramFate fate = policy.Datagram(config.videoFaults, leading, 0);
+        if (!fate.lost && !fate.damaged) break;
+    }
+    // One clean frame after the faults closes the last gap.
+    const auto counters = CountersOnceCaughtUp(video, injected.sent + 1);
+    ASSERT_EQ(counters.datagrams, counters.frames + counters.rejected)
+        << "frames of more than one datagram";
+    EXPECT_EQ(counters.rejected, injected.damaged);
+    EXPECT_EQ(counters.givenUp, injected.lost + injected.damaged - leading);
+    const StatisticsSample sample = sampler.Sample();
+    EXPECT_EQ(sample.datagramsRejected, injected.damaged);
+    EXPECT_EQ(sample.framesGivenUp, injected.lost + injected.damaged - leading);
     video.Stop();
     login.Exit();
 }

@@ -26,6 +26,7 @@
 #include "video/FragmentAssembler.h"
 #include "video/FramePresenter.h"
 #include "video/H264Decode.h"
+#include "video/VideoStatistics.h"
 
 namespace vantelsor {
 
@@ -58,6 +59,7 @@ class ConsoleVideo {
         uint32_t rejected = 0;  // not video fragments, or of frames already gone
         uint32_t frames = 0;    // complete frames taken
         uint32_t pictures = 0;  // pictures decoded and drawn
+        uint32_t givenUp = 0;   // frames the assembler gave up
     };
 
     enum class Axis { kHorizontal, kVertical };
@@ -94,6 +96,13 @@ class ConsoleVideo {
 
     PictureLayout layout() const;
     Counters counters() const;
+    // The counters of the statistics overlay and `vantelsorctl stats`; the screen's
+    // thread adds what it shows (CountShown).
+    VideoStatistics& statistics() { return statistics_; }
+    const VideoStatistics& statistics() const { return statistics_; }
+    // When the last datagram of the frame whose picture is being presented arrived:
+    // read by the blitter during Blit, on the receive thread.
+    VideoStatistics::Clock::time_point frameArrival() const { return frameArrival_; }
     bool pictureShown() const { return pictureShown_.load(); }
     uint32_t lastPictureTick() const { return lastPictureTick_.load(); }
     const FragmentAssembler& assembler() const { return assembler_; }
@@ -101,6 +110,7 @@ class ConsoleVideo {
     const uint8_t* pictureBuffer() const { return pictureBuffer_.get(); }
 
   private:
+    void DecodeFrame(const uint8_t* frame, int size);
     void Present(int width, int height);
     void SendStreamControl(uint8_t action);
 
@@ -119,7 +129,8 @@ class ConsoleVideo {
     mutable std::mutex layoutLock_;
     PictureLayout layout_;
     std::atomic<bool> pictureShown_{false};
-    std::atomic<uint32_t> datagrams_{0}, rejected_{0}, frames_{0}, pictures_{0};
+    VideoStatistics statistics_;
+    VideoStatistics::Clock::time_point frameArrival_;  // receive thread only
     std::atomic<uint32_t> lastPictureTick_;
 
     KUDPViewHandler handler_{this};

@@ -109,6 +109,7 @@ void CMainFrame::BuildMenus() {
     QMenu* view = viewMenu_ = menuBar()->addMenu(Text(res::kMenuView));
     AddCommand(view, "log", res::kMenuLog, res::kPromptLog, [c] { c->Log(); });
     view->addSeparator();
+    AddStatisticsItem(view);
     topmostAction_ = AddCommand(view, "topmost", res::kMenuAlwaysOnTop, res::kPromptAlwaysOnTop,
                                 [this] { ToggleTopmost(); });
     topmostAction_->setCheckable(true);
@@ -129,6 +130,18 @@ void CMainFrame::BuildMenus() {
     leave->setShortcutContext(Qt::WindowShortcut);
     connect(leave, &QAction::triggered, view_, &CVantelsorView::LeaveHiddenCursor);
     addAction(leave);
+}
+
+// 统计信息: the overlay, off at first; its key never reaches the target.
+void CMainFrame::AddStatisticsItem(QMenu* menu) {
+    CVantelsorView* v = view_;
+    QAction* a = menu->addAction(Text(res::kMenuStatistics));
+    a->setObjectName(QStringLiteral("statistics"));
+    a->setStatusTip(Text(res::kPromptStatistics));
+    a->setCheckable(true);
+    a->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_S));
+    a->setShortcutContext(Qt::WindowShortcut);
+    connect(a, &QAction::toggled, v, [v](bool on) { v->statistics().SetVisible(on); });
 }
 
 void CMainFrame::SetSettings(SettingsStore* settings) {

@@ -65,6 +65,7 @@ class CMainFrame : public QMainWindow {
     // Closes the dialogs open over the window (a lost connection ends them all).
     void CloseDialogs();
     void BuildLanguageMenu(QMenu* help);
+    void AddStatisticsItem(QMenu* menu);
     void ChooseLanguage(res::Language language);
     QAction* AddCommand(QMenu* menu, const char* name, const char* text, const char* prompt,
                         std::function<void()> command);
