@@ -1,4 +1,5 @@
-// The console's video path on the recorded stream of RecordedStream.h.
+// The console's video path on the recorded streams of RecordedStream.h, at
+// 1280 x 1024 and at 1920 x 1080 (the benchmarks' arguments).
 //
 //   WholePath   datagrams -> reassembly, deciphering, decoding, conversion into the
 //               bitmap, through ConsoleVideo (the blitter draws nothing)
@@ -12,7 +13,9 @@
 #include <time.h>
 
 #include <cstdio>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "RecordedStream.h"
@@ -21,8 +24,12 @@
 namespace vantelsor {
 namespace {
 
+const Recording& Stream(const benchmark::State& state) {
+    return Stream(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+}
+
 void WholePath(benchmark::State& state) {
-    const Recording& stream = Stream();
+    const Recording& stream = Stream(state);
     if (!stream.ok) return state.SkipWithError("libx264 is not available");
     Session info;
     NullBlitter blitter;
@@ -31,7 +38,8 @@ void WholePath(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         auto video = std::make_unique<ConsoleVideo>(info, &blitter);
-        video->SetClientRect({0, 0, kWidth, kHeight});
+        video->SetClientRect(
+            {0, 0, static_cast<int>(state.range(0)), static_cast<int>(state.range(1))});
         state.ResumeTiming();
         const double start = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
         for (const auto& d : stream.datagrams) {
@@ -49,13 +57,19 @@ void WholePath(benchmark::State& state) {
     state.counters["cpu_per_frame"] = cpu / (static_cast<double>(state.iterations()) * kFrames);
     state.counters["stream_kB"] = static_cast<double>(stream.bytes) / 1000;
 }
-BENCHMARK(WholePath)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(WholePath)
+    ->Args({1280, 1024})
+    ->Args({1920, 1080})
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 void FfmpegCli(benchmark::State& state) {
-    if (!Stream().ok) return state.SkipWithError("libx264 is not available");
+    const Recording& stream = Stream(state);
+    if (!stream.ok) return state.SkipWithError("libx264 is not available");
     // The -benchmark line is printed at the info level.
     const std::string command = std::string("ffmpeg -hide_banner -nostdin -loglevel info ") +
-                                "-benchmark -threads 1 -i " + kStreamFile +
+                                "-benchmark -threads 1 -i " + stream.file +
                                 " -filter_threads 1 -f rawvideo -pix_fmt bgra -y /dev/null 2>&1";
     double cpu = 0;
     for (auto _ : state) {
@@ -77,10 +91,15 @@ void FfmpegCli(benchmark::State& state) {
         kFrames, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["cpu_per_frame"] = cpu / (static_cast<double>(state.iterations()) * kFrames);
 }
-BENCHMARK(FfmpegCli)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(FfmpegCli)
+    ->Args({1280, 1024})
+    ->Args({1920, 1080})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
 
 void AddFragment(benchmark::State& state) {
-    const Recording& stream = Stream();
+    const Recording& stream = Stream(1280, 1024);
     if (!stream.ok) return state.SkipWithError("libx264 is not available");
     // Copies, because the assembler deciphers in place.
     std::vector<std::vector<uint8_t>> datagrams = stream.datagrams;

@@ -23,7 +23,8 @@ shot() {  # window id, file name
   echo "wrote $out/$2"
 }
 
-start_x 1400x1100
+# Wide enough for a 1920 x 1080 picture in the main window (the last shot).
+start_x 1960x1220
 
 # The connecting dialog needs a connect that hangs: a listener whose queue is
 # full takes no new connection, so the client's connect waits.
@@ -278,4 +279,20 @@ xdotool windowsize --sync "$FRAME" 700 560 || true
 sleep 2
 shot "$FRAME" fit-window.png
 menu_key $MENU_VIEW o  # back to 1:1 for the next start
+# The statistics overlay (查看 > 统计信息, or Ctrl+Alt+Shift+S) over a 1920 x 1080
+# picture: a second device of that size, and a client whose window shows it whole.
+kill "$CLIENT_PID" 2>/dev/null || true
+wait "$CLIENT_PID" 2>/dev/null || true
+BIG=127.0.0.$((170 + RANDOM % 40))
+start_sim "$BIG" --size 1920x1080
+start_client
+login_via_dialog "$BIG" admin admin123
+FRAME=$(wait_window "$TITLE" 30) || fail "no main window for the 1920 x 1080 device"
+xdotool windowmove --sync "$FRAME" 0 0 || true
+xdotool windowsize --sync "$FRAME" 1940 1200 || true
+focus_window "$FRAME"
+xdotool key ctrl+alt+shift+s
+# A few refreshes, so the rates and percentiles have seconds behind them.
+sleep 4
+shot "$FRAME" statistics-overlay.png
 echo "done"

@@ -4,6 +4,7 @@
 #include "cli/CommandRuns.h"
 #include "cli/CommandWords.h"
 #include "cli/InputCommands.h"
+#include "cli/StatsCommand.h"
 #include "input/KeyCombinations.h"
 
 namespace vantelsor::ctl {
@@ -78,6 +79,11 @@ const std::vector<CtlCommand>& Commands() {
          "                 record the target's screen for N seconds as it arrives\n"
          "                 (H.264 in Matroska, or MP4 for FILE.mp4)\n",
          ParseRecord, nullptr, RunRecord, 0},
+        {"stats", {{"", 0, {"seconds"}, kReadsJson}},
+         "  stats [--seconds N]\n"
+         "                 receive the target's screen and print the video statistics once\n"
+         "                 a second, N times (default: until interrupted)\n",
+         ParseStats, nullptr, RunStats, 0},
         {"info", {{"", 0, {}, kReadsJson | kForMany}, {"set-name", 1}},
          "  info           print the UID, device name and firmware version\n"
          "  info set-name NAME\n",

@@ -140,8 +140,8 @@ bool SplitCommandLine(int argc, const char* const* argv, CtlOptions* out, Given*
 std::string CheckJson(const CtlCommand& command, Invocation* c) {
     const CommandForm* form = FindForm(command, c->action);
     if (!form || !form->readsJson) {
-        return "--json is for info, users list, network get, video get, sleep get, log and "
-               "lock-state";
+        return "--json is for info, users list, network get, video get, sleep get, log, "
+               "lock-state and stats";
     }
     if (command.name == std::string_view("log")) {
         if (c->Option("format").value_or("json") != "json") {

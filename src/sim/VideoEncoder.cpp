@@ -10,7 +10,21 @@ extern "C" {
 #include <libavutil/opt.h>
 }
 
+#include "protocol/VideoDatagram.h"
+
 namespace vantelsor::sim {
+
+namespace vd = videodatagram;
+
+namespace {
+
+// The rate control's buffer bounds the size of any one picture, the key frames of a
+// large screen included. A frame travels in at most 187 fragments of 1400 bytes; a
+// quarter of that stays free because libx264 may overshoot its buffer a little.
+constexpr int64_t kFrameBits = int64_t{vd::kMaxFragments} * vd::kFragmentPayload * 8;
+constexpr int64_t kBufferBits = kFrameBits * 3 / 4;
+
+}  // namespace
 
 VideoEncoder::VideoEncoder(int width, int height, VideoRate rate, int keyInterval)
     : width_(width), height_(height) {
@@ -34,7 +48,7 @@ VideoEncoder::VideoEncoder(int width, int height, VideoRate rate, int keyInterva
     context_->thread_count = 1;
     context_->bit_rate = static_cast<int64_t>(std::max(1, int{rate.bitRate})) * 1000;
     context_->rc_max_rate = context_->bit_rate;
-    context_->rc_buffer_size = static_cast<int>(context_->bit_rate);
+    context_->rc_buffer_size = static_cast<int>(std::min(context_->bit_rate, kBufferBits));
     av_opt_set(context_->priv_data, "preset", "ultrafast", 0);
     av_opt_set(context_->priv_data, "tune", "zerolatency", 0);
     av_opt_set(context_->priv_data, "forced-idr", "1", 0);

@@ -1,6 +1,8 @@
 // H.264 encoding of the simulated target's screen with libavcodec's libx264, tuned
 // for zero latency: every picture comes out as one access unit as soon as it goes in
-// (no B-frames, no look-ahead, one thread).
+// (no B-frames, no look-ahead, one thread). The rate control's buffer is capped so
+// that every picture, a key frame of a 1920 x 1200 screen at the highest bit rate
+// included, fits the 187 fragments of one frame.
 //
 // Not thread-safe: one owner encodes.
 #pragma once

@@ -115,7 +115,8 @@ TEST_F(CtlInputTest, MouseHomeDrivesThePointerIntoTheCorner) {
     StartDevice();
     ProcessResult r = Ctl({"mouse", "home"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(Received(msg::kMouse).size(), 17u);
+    // 1920 x 1200 of homing: 14 diagonal steps of 80, then 10 across and 1 up.
+    EXPECT_EQ(Received(msg::kMouse).size(), 25u);
     EXPECT_EQ(device->Pointer().x, 0);
     EXPECT_EQ(device->Pointer().y, 0);
 }

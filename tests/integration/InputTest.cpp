@@ -23,6 +23,10 @@
 namespace vantelsor::test {
 namespace {
 
+// The console's opening homing over 1920 x 1200: 14 diagonal steps of 80, then 10
+// across and 1 up.
+constexpr size_t kHomingSteps = 25;
+
 template <typename Condition>
 bool Eventually(Condition condition, int timeoutMs = 10000) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -185,18 +189,18 @@ TEST_F(InputTest, ReleaseAllEmptiesTheTargetsReport) {
 TEST_F(InputTest, PointerStepsArriveEncipheredAndMoveTheTargetsPointer) {
     OpenConsole(SessionInfo::kEncryptMouse);
     // The opening homing drove the pointer from the middle of the screen to its corner.
-    ASSERT_TRUE(WaitReceived(msg::kMouseSealed, 17));
+    ASSERT_TRUE(WaitReceived(msg::kMouseSealed, kHomingSteps));
     EXPECT_EQ(device->Pointer().x, 0);
     EXPECT_EQ(device->Pointer().y, 0);
     input->pointer().SetTarget(200, 100);
-    ASSERT_TRUE(WaitReceived(msg::kMouseSealed, 20));
+    ASSERT_TRUE(WaitReceived(msg::kMouseSealed, kHomingSteps + 3));
     ASSERT_TRUE(
         Eventually([&] { return device->Pointer().x == 200 && device->Pointer().y == 100; }));
     const auto sealed = Received(msg::kMouseSealed);
-    ASSERT_EQ(sealed.size(), 20u);
+    ASSERT_EQ(sealed.size(), kHomingSteps + 3);
     EXPECT_TRUE(Received(msg::kMouse).empty());
     std::vector<std::string> steps;
-    for (size_t i = 17; i < sealed.size(); ++i) {
+    for (size_t i = kHomingSteps; i < sealed.size(); ++i) {
         input::MouseEventFields m;
         ASSERT_EQ(input::OpenMouseMessage(*config.fixedKey, sealed[i].bytes.data(),
                                           static_cast<int>(sealed[i].bytes.size()), &m),
@@ -210,6 +214,21 @@ TEST_F(InputTest, PointerStepsArriveEncipheredAndMoveTheTargetsPointer) {
     input->pointer().OnRawMouse(0x01, 0);
     ASSERT_TRUE(Eventually([&] { return device->Pointer().buttons == 1; }));
     EXPECT_EQ(device->Pointer().x, 200);
+}
+
+// The target's pointer sits wherever its own user left it: the opening homing has to
+// reach the corner from the far corner of the largest screen the console shows.
+TEST_F(InputTest, HomingReachesTheCornerOfA1920By1200Target) {
+    config.screenWidth = 1920;
+    config.screenHeight = 1200;
+    OpenConsole(0);
+    input->pointer().SetTarget(1919, 1199);
+    ASSERT_TRUE(
+        Eventually([&] { return device->Pointer().x == 1919 && device->Pointer().y == 1199; }));
+    // The pointer thread has nothing more to send: the homing alone moves it now.
+    input->pointer().HomePointer(PointerMover::kStartHomeWidth, PointerMover::kStartHomeHeight);
+    ASSERT_TRUE(Eventually([&] { return device->Pointer().x == 0 && device->Pointer().y == 0; }))
+        << "the pointer stopped at (" << device->Pointer().x << ", " << device->Pointer().y << ")";
 }
 
 TEST_F(InputTest, WithoutTheRightNothingIsSentButTheBelievedPositionAdvances) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
+#include <string>
 #include <thread>
 
 #include "SimFixture.h"
@@ -14,6 +16,7 @@
 #include "session/LoginSequence.h"
 #include "sim/FaultPolicy.h"
 #include "video/ConsoleVideo.h"
+#include "video/StatisticsSampler.h"
 
 namespace vantelsor::test {
 namespace {
@@ -83,6 +86,78 @@ TEST_F(VideoStreamTest, StreamDecodesToTheDevicesPicture) {
     EXPECT_EQ(device->Video().StreamCount(), 0);
     login.Exit();
 }
+
+struct ScreenSize {
+    int width;
+    int height;
+};
+
+std::string SizeName(const ::testing::TestParamInfo<ScreenSize>& info) {
+    return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+}
+
+// A device whose screen has the test's size, streaming to a console of the test.
+class ScreenSizeTest : public VideoStreamTest, public ::testing::WithParamInterface<ScreenSize> {
+  protected:
+    void Watch(const std::function<void(ConsoleVideo&, RecordingBlitter&)>& check) {
+        config.screenWidth = GetParam().width;
+        config.screenHeight = GetParam().height;
+        StartDevice();
+        LoginSequence login(nullptr, timing);
+        LogIn(login);
+        RecordingBlitter blitter;
+        ConsoleVideo video(*login.info(), &blitter);
+        video.SetClientRect({0, 0, 1000, 800});
+        ASSERT_TRUE(video.Start(login.session()));
+        check(video, blitter);
+        video.Stop();
+        login.Exit();
+    }
+};
+
+class LargeScreenTest : public ScreenSizeTest {};
+
+// Screens wider and taller than 1280 x 1024, up to 1920 x 1200, arrive whole: their
+// key frames fit a frame's fragments and the client's buffers hold their pictures.
+TEST_P(LargeScreenTest, StreamDecodesToTheDevicesPicture) {
+    Watch([&](ConsoleVideo& video, RecordingBlitter& blitter) {
+        EXPECT_TRUE(WaitForMatchingPicture(blitter, 15000)) << "PSNR " << lastPsnr;
+        EXPECT_EQ(video.layout().pictureWidth, GetParam().width);
+        EXPECT_EQ(video.layout().pictureHeight, GetParam().height);
+        // A window smaller than the picture shows its top-left part, 1:1.
+        EXPECT_EQ(blitter.calls().back().source, (PixelRect{0, 0, 1000, 800}));
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(UpTo1920By1200, LargeScreenTest,
+                         ::testing::Values(ScreenSize{1920, 1080}, ScreenSize{1920, 1200}),
+                         SizeName);
+
+class TooLargeScreenTest : public ScreenSizeTest {};
+
+// A picture wider or taller than 1920 x 1200 is refused: its frames are taken and
+// decoded, but nothing is drawn and the picture's place in the window stays empty.
+TEST_P(TooLargeScreenTest, PicturesAreRefused) {
+    Watch([&](ConsoleVideo& video, RecordingBlitter& blitter) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        while (video.counters().frames < 5 && std::chrono::steady_clock::now() < end) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        EXPECT_GE(video.counters().frames, 5u);
+        EXPECT_EQ(video.counters().pictures, 0u);
+        EXPECT_TRUE(blitter.calls().empty());
+        EXPECT_EQ(blitter.areaChanges(), 0);
+        EXPECT_EQ(video.layout().pictureWidth, 0);
+        EXPECT_FALSE(video.pictureShown());
+    });
+}
+
+// Too many bytes for the picture buffer (the decoder refuses them), and within its
+// bytes but too wide for the bitmap (the console refuses them).
+INSTANTIATE_TEST_SUITE_P(Beyond1920By1200, TooLargeScreenTest,
+                         ::testing::Values(ScreenSize{1922, 1200}, ScreenSize{1920, 1202},
+                                           ScreenSize{2048, 1024}),
+                         SizeName);
 
 TEST_F(VideoStreamTest, DeviceStreamsOnlyToALoggedInUser) {
     StartDevice();
@@ -220,6 +295,46 @@ TEST_F(VideoStreamTest, SurvivesLossReorderingAndDuplicationAndRecoversAtTheNext
     EXPECT_LE(counters.frames, device->Video().FramesEncoded() - lostFirst);
 
     EXPECT_TRUE(WaitForMatchingPicture(blitter, 10000)) << "PSNR " << lastPsnr;
+    video.Stop();
+    login.Exit();
+}
+
+// The smallest still screen is one datagram a frame, key frames included: every frame
+// the seed loses or damages is a frame the client gives up, and every damaged
+// datagram one it rejects.
+TEST_F(VideoStreamTest, StatisticsCountTheSeededLossesExactly) {
+    config.screenWidth = 16;
+    config.screenHeight = 16;
+    config.faultSeed = 5;
+    config.videoFaults.loss = 0.1;
+    config.videoFaults.damage = 0.1;
+    StartDevice();
+    LoginSequence login(nullptr, timing);
+    LogIn(login);
+    RecordingBlitter blitter;
+    ConsoleVideo video(*login.info(), &blitter);
+    StatisticsSampler sampler(video.statistics(), StatisticsSampler::LatencyEnd::kDecoded);
+    ASSERT_TRUE(video.Start(login.session()));
+    const sim::VideoFaultCounts injected = FaultyFrames(80);
+    ASSERT_GT(injected.lost, 0u) << "seed " << config.faultSeed << " loses nothing";
+    ASSERT_GT(injected.damaged, 0u) << "seed " << config.faultSeed << " damages nothing";
+    // Frames the seed spoils before the first good one open no count: the client
+    // cannot know of them.
+    const sim::FaultPolicy policy(config.faultSeed);
+    uint32_t leading = 0;
+    for (;; ++leading) {
+        const sim::DatagramFate fate = policy.Datagram(config.videoFaults, leading, 0);
+        if (!fate.lost && !fate.damaged) break;
+    }
+    // One clean frame after the faults closes the last gap.
+    const auto counters = CountersOnceCaughtUp(video, injected.sent + 1);
+    ASSERT_EQ(counters.datagrams, counters.frames + counters.rejected)
+        << "frames of more than one datagram";
+    EXPECT_EQ(counters.rejected, injected.damaged);
+    EXPECT_EQ(counters.givenUp, injected.lost + injected.damaged - leading);
+    const StatisticsSample sample = sampler.Sample();
+    EXPECT_EQ(sample.datagramsRejected, injected.damaged);
+    EXPECT_EQ(sample.framesGivenUp, injected.lost + injected.damaged - leading);
     video.Stop();
     login.Exit();
 }

@@ -29,9 +29,10 @@ class PointerMover {
   public:
     static constexpr int kMaxStep = 80;      // counts per axis and message
     static constexpr int kWheelDelta = 120;  // raw wheel data of one notch
-    // The homing at the console's start covers the largest target screen.
-    static constexpr int kStartHomeWidth = 1280;
-    static constexpr int kStartHomeHeight = 1024;
+    // The homing at the console's start covers the largest target screen the
+    // console shows (1920 x 1200): from any point of it the pointer reaches (0, 0).
+    static constexpr int kStartHomeWidth = 1920;
+    static constexpr int kStartHomeHeight = 1200;
 
     // `forwarder` must outlive this object; its timing gives the step period.
     explicit PointerMover(InputForwarder* forwarder);

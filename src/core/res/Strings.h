@@ -198,6 +198,14 @@ inline constexpr Entry kPasteUntypable{"目标键盘布局 %s 无法输入以下
                                        "The target's %s layout cannot type these characters: %s. Nothing was sent."};
 inline constexpr Entry kPasteNeedsControl{"没有操作权，无法粘贴！请先获得操作权。",
                                           "You do not have control of the target. Take control first, then paste."};
+// The statistics overlay of the 查看 menu: its item and the lines it draws over the picture.
+inline constexpr Entry kMenuStatistics{"统计信息(&I)", "Stat&istics"};
+inline constexpr Entry kPromptStatistics{"在画面上显示视频统计信息", "Show the video statistics over the picture"};
+inline constexpr Entry kStatisticsPictures{"画面：接收 %.1f 帧/秒，显示 %.1f 帧/秒", "Pictures: %.1f/s received, %.1f/s shown"};
+inline constexpr Entry kStatisticsBitRate{"码率：%.0f kbit/s", "Bit rate: %.0f kbit/s"};
+inline constexpr Entry kStatisticsLosses{"丢弃数据包：%llu，放弃帧：%llu", "Datagrams rejected: %llu, frames given up: %llu"};
+inline constexpr Entry kStatisticsDecode{"解码时间：%.2f 毫秒", "Decode time: %.2f ms"};
+inline constexpr Entry kStatisticsLatency{"延迟（最后数据包至显示）：p50 %.1f 毫秒，p99 %.1f 毫秒", "Latency, last datagram to screen: p50 %.1f ms, p99 %.1f ms"};
 inline constexpr Entry kMenuHelp{"帮助(&H)", "&Help"};
 inline constexpr Entry kMenuLanguage{"语言(&L)", "&Language"};
 // Each language is named in itself, whatever the language in use.

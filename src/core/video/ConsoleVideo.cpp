@@ -74,32 +74,53 @@ int ConsoleVideo::OnVideoDatagram(const uint8_t* data, int length) {
     const int kept = std::min(length, kDatagramBytes);
     std::memcpy(datagram_.get(), data, static_cast<size_t>(kept));
     const int result = assembler_.AddFragment(datagram_.get(), kept, info_.sessionKey);
-    datagrams_.fetch_add(1, std::memory_order_relaxed);
+    statistics_.CountDatagram(length);
     if (result == FragmentAssembler::kRejected) {
-        rejected_.fetch_add(1, std::memory_order_relaxed);
+        statistics_.CountRejected();
         return 0;
     }
+    // Frames are given up only when another one opens.
+    if (result != FragmentAssembler::kStored) statistics_.SetGivenUp(assembler_.framesGivenUp());
     if (result != FragmentAssembler::kCompleted) return 1;
 
     const uint8_t* frame = nullptr;
     int size = 0;
     uint32_t number = 0;
     if (!assembler_.TakeFrame(&frame, &size, &number)) return 1;
-    frames_.fetch_add(1, std::memory_order_relaxed);
     recorder_.Offer(frame, size, number);
-    if (blitter_ == nullptr) return 1;
+    if (blitter_ != nullptr) {
+        DecodeFrame(frame, size);
+    } else {
+        // Recording alone (no window): the frame counts, nothing is decoded.
+        statistics_.CountFrame({});
+    }
+    return 1;
+}
+
+void ConsoleVideo::DecodeFrame(const uint8_t* frame, int size) {
+    frameArrival_ = VideoStatistics::Clock::now();
     int width = 0;
     int height = 0;
     int decoded =
         decoder_->Decode(frame, size, pictureBuffer_.get(), pictureBytes_, &width, &height);
+    auto decodeEnd = VideoStatistics::Clock::now();
+    auto decodeTime = decodeEnd - frameArrival_;
     // Drain every picture the frame yields. Any other result ends the loop, so a decoder
     // that keeps failing cannot hold the receive thread.
     while (decoded == H264Decode::kPicture) {
-        Present(width, height);
+        // A picture within the buffer's bytes may still be wider or taller than the
+        // largest picture shown: it is refused before it changes the window's layout.
+        if (width <= FramePresenter::kMaxWidth && height <= FramePresenter::kMaxHeight) {
+            statistics_.CountPicture(frameArrival_, decodeEnd);
+            Present(width, height);
+        }
+        const auto drainStart = VideoStatistics::Clock::now();
         decoded =
-            decoder_->Decode(nullptr, length, pictureBuffer_.get(), pictureBytes_, &width, &height);
+            decoder_->Decode(nullptr, size, pictureBuffer_.get(), pictureBytes_, &width, &height);
+        decodeEnd = VideoStatistics::Clock::now();
+        decodeTime += decodeEnd - drainStart;
     }
-    return 1;
+    statistics_.CountFrame(decodeTime);
 }
 
 void ConsoleVideo::Present(int width, int height) {
@@ -120,11 +141,13 @@ void ConsoleVideo::Present(int width, int height) {
     lastPictureTick_ = TickCount();
     presenter_.Draw(pictureBuffer_.get(), width, height, destination, source);
     pictureShown_ = true;
-    pictures_.fetch_add(1, std::memory_order_relaxed);
 }
 
 ConsoleVideo::Counters ConsoleVideo::counters() const {
-    return {datagrams_.load(), rejected_.load(), frames_.load(), pictures_.load()};
+    const VideoStatistics::Totals t = statistics_.Read();
+    return {static_cast<uint32_t>(t.datagrams), static_cast<uint32_t>(t.rejected),
+            static_cast<uint32_t>(t.frames), static_cast<uint32_t>(t.pictures),
+            static_cast<uint32_t>(t.givenUp)};
 }
 
 ConsoleVideo::ScrollBars ConsoleVideo::SetClientRect(const Rect& client) {

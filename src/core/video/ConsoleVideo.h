@@ -28,6 +28,7 @@
 #include "video/FramePresenter.h"
 #include "video/FrameRecorder.h"
 #include "video/H264Decode.h"
+#include "video/VideoStatistics.h"
 
 namespace vantelsor {
 
@@ -47,9 +48,11 @@ class KUDPViewHandler : public KNetHandler {
 
 class ConsoleVideo {
   public:
-    // Picture buffer sizes by video mode: the largest picture, 1280 x 1024.
-    static constexpr size_t kPictureBytes420 = 1280 * 1024 * 3 / 2;  // 1,966,080
-    static constexpr size_t kPictureBytes422 = 1280 * 1024 * 2;      // 2,621,440
+    // Picture buffer sizes by video mode: the largest picture, 1920 x 1200.
+    static constexpr size_t kMaxPixels =
+        static_cast<size_t>(FramePresenter::kMaxWidth) * FramePresenter::kMaxHeight;
+    static constexpr size_t kPictureBytes420 = kMaxPixels * 3 / 2;  // 3,456,000
+    static constexpr size_t kPictureBytes422 = kMaxPixels * 2;      // 4,608,000
     static size_t PictureBufferSize(int videoMode);
 
     // What the receive thread has seen, for diagnostics.
@@ -58,6 +61,7 @@ class ConsoleVideo {
         uint32_t rejected = 0;  // not video fragments, or of frames already gone
         uint32_t frames = 0;    // complete frames taken
         uint32_t pictures = 0;  // pictures decoded and drawn
+        uint32_t givenUp = 0;   // frames the assembler gave up
     };
 
     enum class Axis { kHorizontal, kVertical };
@@ -98,6 +102,13 @@ class ConsoleVideo {
 
     PictureLayout layout() const;
     Counters counters() const;
+    // The counters of the statistics overlay and `vantelsorctl stats`; the screen's
+    // thread adds what it shows (CountShown).
+    VideoStatistics& statistics() { return statistics_; }
+    const VideoStatistics& statistics() const { return statistics_; }
+    // When the last datagram of the frame whose picture is being presented arrived:
+    // read by the blitter during Blit, on the receive thread.
+    VideoStatistics::Clock::time_point frameArrival() const { return frameArrival_; }
     bool pictureShown() const { return pictureShown_.load(); }
     uint32_t lastPictureTick() const { return lastPictureTick_.load(); }
     const FragmentAssembler& assembler() const { return assembler_; }
@@ -108,6 +119,7 @@ class ConsoleVideo {
     const uint8_t* pictureBuffer() const { return pictureBuffer_.get(); }
 
   private:
+    void DecodeFrame(const uint8_t* frame, int size);
     void Present(int width, int height);
     ScrollBars ScrollBarsLocked() const;  // with layoutLock_ held
     void SendStreamControl(uint8_t action);
@@ -127,7 +139,8 @@ class ConsoleVideo {
     mutable std::mutex layoutLock_;
     PictureLayout layout_;
     std::atomic<bool> pictureShown_{false};
-    std::atomic<uint32_t> datagrams_{0}, rejected_{0}, frames_{0}, pictures_{0};
+    VideoStatistics statistics_;
+    VideoStatistics::Clock::time_point frameArrival_;  // receive thread only
     std::atomic<uint32_t> lastPictureTick_;
 
     FrameRecorder recorder_;

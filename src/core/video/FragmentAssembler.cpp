@@ -14,6 +14,10 @@ namespace {
 // behind means the device numbers its frames afresh.
 constexpr int32_t kLateHorizon = 16;
 
+// A jump further ahead than this (about half a minute of pictures) is taken for the
+// device numbering its frames afresh, not for frames lost on the way.
+constexpr int32_t kGapHorizon = 1024;
+
 // Serial-number difference, so that frame numbers may wrap past 2^32 - 1.
 int32_t Distance(uint32_t from, uint32_t to) {
     return static_cast<int32_t>(to - from);
@@ -46,6 +50,7 @@ int FragmentAssembler::AddFragment(uint8_t* datagram, int length, const SessionK
         // Nothing in flight: the frame opens at the read position, whatever gap lies
         // before it, so a lost frame never holds up the next one.
         if (late) return kRejected;
+        if (anchored_) GiveUpBefore(frame);
         anchored_ = true;
         base_ = frame;
         newest_ = read_;
@@ -61,6 +66,7 @@ int FragmentAssembler::AddFragment(uint8_t* datagram, int length, const SessionK
     // Eight or more frames ahead of the read position (or a numbering restart): the
     // frames in flight cannot all fit with this one, and the oldest has waited a whole
     // window. Give them up and start afresh from this frame.
+    GiveUpBefore(frame);
     Flush();
     base_ = frame;
     newest_ = read_;
@@ -88,6 +94,15 @@ void FragmentAssembler::Empty(Slot& slot) {
     slot.state.complete = false;
     slot.state.byteTotal = 0;
     slot.state.inUse = false;
+}
+
+void FragmentAssembler::GiveUpBefore(uint32_t frame) {
+    const int32_t ahead = Distance(base_, frame);
+    if (ahead > 0 && ahead <= kGapHorizon) {
+        givenUp_ += static_cast<uint32_t>(ahead);
+        return;
+    }
+    for (const Slot& slot : slots_) givenUp_ += slot.state.inUse ? 1 : 0;
 }
 
 void FragmentAssembler::Flush() {

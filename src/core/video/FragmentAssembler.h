@@ -10,6 +10,11 @@
 // A frame that completes behind an incomplete one waits for it, so several frames may
 // be ready at once: TakeFrame hands out one per call.
 //
+// Frames given up: every frame number from the first frame stored on that is passed
+// over without being handed out, counted when the window moves past it (a frame
+// never completed, one of which no datagram came, a complete frame discarded behind
+// an incomplete one). After a numbering restart only the frames in flight count.
+//
 // Threads: AddFragment and TakeFrame run on the UDP receive thread only; construction
 // and destruction happen while nothing is receiving. There is no lock.
 // Ownership: the assembler owns eight 262,144-byte frame buffers, allocated once at
@@ -67,6 +72,8 @@ class FragmentAssembler {
     // returns true. Otherwise returns false and changes nothing.
     bool TakeFrame(const uint8_t** data, int* size, uint32_t* frameNumber = nullptr);
 
+    // Frames given up since construction (see above).
+    uint64_t framesGivenUp() const { return givenUp_; }
     int readIndex() const { return read_; }
     int newestIndex() const { return newest_; }
     const SlotState& slotState(int index) const { return slots_[index].state; }
@@ -85,6 +92,7 @@ class FragmentAssembler {
 
     void Empty(Slot& slot);
     void Flush();
+    void GiveUpBefore(uint32_t frame);
     int Store(int index, const videodatagram::Header& header, uint8_t* payload,
               const SessionKey& key, bool opened);
 
@@ -93,6 +101,7 @@ class FragmentAssembler {
     int newest_ = 0;         // slot of the newest frame
     uint32_t base_ = 0;      // frame number that belongs in slot read_
     bool anchored_ = false;  // base_ is meaningful (a fragment has been stored)
+    uint64_t givenUp_ = 0;
 };
 
 }  // namespace vantelsor

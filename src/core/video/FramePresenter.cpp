@@ -14,7 +14,7 @@ bool FramePresenter::Draw(const uint8_t* yuv, int width, int height, const Pixel
     if (width <= 0 || height <= 0 || width > kMaxWidth || height > kMaxHeight) return false;
     header_.width = width;
     header_.height = height;
-    // The plane offsets of the packed layouts; both fit in 32 bits at 1280 x 1024.
+    // The plane offsets of the packed layouts; both fit in 32 bits at 1920 x 1200.
     const int lumaBytes = width * height;
     if (videoMode_ == kMode420) {
         ConvertYuv420(yuv, yuv + lumaBytes, yuv + lumaBytes * 5 / 4, bitmap_.get(), width, height);

@@ -4,7 +4,7 @@
 // Threads: Draw runs on the video receive thread only; construction and destruction
 // happen while no datagram is processed. There is no lock.
 // Ownership: the presenter owns its header and its bitmap (the largest picture,
-// 1280 x 1024, allocated once); the blitter is borrowed and must outlive it.
+// 1920 x 1200, allocated once); the blitter is borrowed and must outlive it.
 #pragma once
 
 #include <cstdint>
@@ -16,9 +16,10 @@ namespace vantelsor {
 
 class FramePresenter {
   public:
-    static constexpr int kMaxWidth = 1280;
-    static constexpr int kMaxHeight = 1024;
-    static constexpr int kBitmapBytes = kMaxWidth * kMaxHeight * 4;  // 5,242,880
+    // The largest picture shown: every buffer of the video path is sized for it.
+    static constexpr int kMaxWidth = 1920;
+    static constexpr int kMaxHeight = 1200;
+    static constexpr int kBitmapBytes = kMaxWidth * kMaxHeight * 4;  // 9,216,000
 
     // Video modes: the layout of the YUV pictures Draw is given.
     static constexpr int kMode420 = 1;
@@ -30,7 +31,7 @@ class FramePresenter {
 
     // Converts the width x height picture in `yuv` (planes packed as the video mode
     // lays them out) into the bitmap and blits the source rectangle at the
-    // destination. A picture larger than 1280 x 1024, or of no size, is refused
+    // destination. A picture larger than 1920 x 1200, or of no size, is refused
     // (false, nothing converted or drawn); a video mode other than 1 and 2 converts
     // nothing. Returns the blitter's result otherwise.
     bool Draw(const uint8_t* yuv, int width, int height, const PixelRect& destination,

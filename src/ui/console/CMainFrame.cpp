@@ -115,6 +115,7 @@ void CMainFrame::BuildMenus() {
     view->addSeparator();
     BuildViewModeItems(view);
     view->addSeparator();
+    AddStatisticsItem(view);
     topmostAction_ = AddCommand(view, "topmost", res::kMenuAlwaysOnTop, res::kPromptAlwaysOnTop,
                                 [this] { ToggleTopmost(); });
     topmostAction_->setCheckable(true);
@@ -150,6 +151,18 @@ void CMainFrame::BuildViewModeItems(QMenu* view) {
         a->setChecked((mode == ViewMode::kFit) == fit);
         group->addAction(a);
     }
+}
+
+// 统计信息: the overlay, off at first; its key never reaches the target.
+void CMainFrame::AddStatisticsItem(QMenu* menu) {
+    CVantelsorView* v = view_;
+    QAction* a = menu->addAction(Text(res::kMenuStatistics));
+    a->setObjectName(QStringLiteral("statistics"));
+    a->setStatusTip(Text(res::kPromptStatistics));
+    a->setCheckable(true);
+    a->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_S));
+    a->setShortcutContext(Qt::WindowShortcut);
+    connect(a, &QAction::toggled, v, [v](bool on) { v->statistics().SetVisible(on); });
 }
 
 void CMainFrame::SetSettings(SettingsStore* settings) {

@@ -68,6 +68,7 @@ class CMainFrame : public QMainWindow {
     void BuildLanguageMenu(QMenu* help);
     void BuildViewModeItems(QMenu* view);
     void GrowToPicture(QSize picture);
+    void AddStatisticsItem(QMenu* menu);
     void ChooseLanguage(res::Language language);
     QAction* AddCommand(QMenu* menu, const char* name, const char* text, const char* prompt,
                         std::function<void()> command);

@@ -97,6 +97,8 @@ CVantelsorView::CVantelsorView(NetSession& session, SessionInfo* info, EventSink
     EnsureResources();
     dotCursor_ = DotCursor();
     link_.SetLocalKeyboard(keyboard_.get());
+    // Each picture carries the arrival of its frame's last datagram to the paint.
+    blitter_.SetArrivalClock([this] { return video_.frameArrival(); });
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setMouseTracking(true);
     viewport()->setAutoFillBackground(false);
@@ -158,6 +160,7 @@ void CVantelsorView::paintEvent(QPaintEvent*) {
     const QRect all = viewport()->rect();
     if (!frontShown_ || front_.image.isNull()) {
         painter.fillRect(all, Qt::black);
+        statistics_.Paint(painter, all);
         return;
     }
     const QRect picture(front_.destination.topLeft(), front_.image.size());
@@ -165,6 +168,8 @@ void CVantelsorView::paintEvent(QPaintEvent*) {
     const QRegion margins = QRegion(all).subtracted(picture);
     for (const QRect& r : margins) painter.fillRect(r, Qt::black);
     painter.drawImage(picture.topLeft(), front_.image);
+    if (fresh) statistics_.PictureShown(front_.arrival);
+    statistics_.Paint(painter, picture);
     if (fresh && paintObserver_) paintObserver_(front_);
 }
 
@@ -226,7 +231,7 @@ bool CVantelsorView::event(QEvent* event) {
     // mnemonic, shortcut or Alt menu activation may take it first.
     if (event->type() == QEvent::ShortcutOverride) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (!IsLeaveHiddenCursorKey(key)) {
+        if (!IsLeaveHiddenCursorKey(key) && !StatisticsOverlay::IsToggleKey(key)) {
             event->accept();
             return true;
         }
@@ -240,6 +245,7 @@ bool CVantelsorView::focusNextPrevChild(bool) {
 
 void CVantelsorView::keyPressEvent(QKeyEvent* event) {
     event->accept();
+    if (StatisticsOverlay::IsToggleKey(event)) return;  // the window's, never the target's
     const int vk = VirtualKeyFromKeyEvent(*event);
     if (vk == 0) return;
     auto& keys = input_.forwarder();
@@ -249,7 +255,7 @@ void CVantelsorView::keyPressEvent(QKeyEvent* event) {
 void CVantelsorView::keyReleaseEvent(QKeyEvent* event) {
     event->accept();
     // The local auto-repeat sends release/press pairs; the target repeats on its own.
-    if (event->isAutoRepeat()) return;
+    if (event->isAutoRepeat() || StatisticsOverlay::IsToggleKey(event)) return;
     const int vk = VirtualKeyFromKeyEvent(*event);
     if (vk == 0) return;
     auto& keys = input_.forwarder();

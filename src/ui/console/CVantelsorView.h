@@ -20,6 +20,7 @@
 #include "session/Timing.h"
 #include "ui/console/PointerConfinement.h"
 #include "ui/console/QtFrameBlitter.h"
+#include "ui/console/StatisticsOverlay.h"
 #include "ui/console/AdminCommands.h"
 #include "ui/console/CaptureCommands.h"
 #include "video/ConsoleVideo.h"
@@ -80,6 +81,8 @@ class CVantelsorView : public QAbstractScrollArea {
         paintObserver_ = std::move(observer);
     }
     ConsoleInput& input() { return input_; }
+    // The statistics overlay over the picture (the 查看 menu's 统计信息).
+    StatisticsOverlay& statistics() { return statistics_; }
     // The Settings menu's device commands, run over this view.
     AdminCommands& adminCommands() { return adminCommands_; }
     // The View menu's screenshot and recording, over this view's stream.
@@ -138,6 +141,7 @@ class CVantelsorView : public QAbstractScrollArea {
     std::function<void(const ConsolePicture&)> paintObserver_;
     AdminCommands adminCommands_;
     CaptureCommands captureCommands_;
+    StatisticsOverlay statistics_{video_.statistics(), viewport()};
     PointerConfinement confinement_;
     QCursor dotCursor_;
     QCursor blankCursor_;

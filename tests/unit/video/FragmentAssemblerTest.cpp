@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "crypto/FieldCipher.h"
@@ -392,6 +393,63 @@ TEST(FragmentAssembler, BytesAfterThePayloadAreIgnored) {
     ASSERT_TRUE(assembler.TakeFrame(nullptr, &size));
     EXPECT_EQ(size, 10);
 }
+
+}  // namespace
+}  // namespace vantelsor::test
+
+namespace vantelsor::test {
+namespace {
+
+// Frames given up: each frame number the window passes without handing it out.
+// A fragment is (frame, index, marker); every complete frame is taken at once.
+struct GiveUpCase {
+    const char* name;
+    std::vector<std::tuple<uint32_t, int, bool>> fragments;
+    uint64_t givenUp;
+};
+
+class GivenUpFrames : public ::testing::TestWithParam<GiveUpCase> {};
+
+TEST_P(GivenUpFrames, CountsEveryFramePassedOver) {
+    A assembler;
+    for (const auto& [frame, index, marker] : GetParam().fragments) {
+        Add(assembler, Datagram(frame, index, marker, marker ? kLastLength : kFull));
+        while (assembler.TakeFrame(nullptr, nullptr)) {
+        }
+    }
+    EXPECT_EQ(assembler.framesGivenUp(), GetParam().givenUp);
+}
+
+std::string GiveUpName(const ::testing::TestParamInfo<GiveUpCase>& param) {
+    return param.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GivenUpFrames,
+    ::testing::Values(
+        GiveUpCase{"none", {{5, 0, true}, {6, 0, true}, {7, 0, true}}, 0},
+        // The first frame stored anchors the count: nothing before it is missed.
+        GiveUpCase{"joinsLate", {{100, 0, true}, {101, 0, true}}, 0},
+        // Frames 6 and 7 sent nothing that arrived: passed over when 8 opens.
+        GiveUpCase{"wholeFramesLost", {{5, 0, true}, {8, 0, true}}, 2},
+        // Frame 6 never completes; 7..12 complete behind it and wait; 14 is eight
+        // ahead of 6, so 6..13 are given up (13 never came).
+        GiveUpCase{"incompleteFrameBlocksTheWindow",
+                   {{5, 0, true},
+                    {6, 1, true},
+                    {7, 0, true},
+                    {8, 0, true},
+                    {9, 0, true},
+                    {10, 0, true},
+                    {11, 0, true},
+                    {12, 0, true},
+                    {14, 0, true}},
+                   8},
+        // A restart of the numbering gives up only the frame in flight.
+        GiveUpCase{"numberingRestarts", {{5000, 0, true}, {5001, 1, true}, {0, 0, true}}, 1},
+        // Late and repeated datagrams give up nothing.
+        GiveUpCase{"lateAndRepeated", {{5, 0, true}, {6, 0, true}, {5, 0, true}, {6, 0, true}}, 0}),
+    GiveUpName);
 
 }  // namespace
 }  // namespace vantelsor::test

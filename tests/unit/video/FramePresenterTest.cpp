@@ -64,7 +64,7 @@ TEST(FramePresenter, ReadsTheChromaPlanesAtTheirModesOffsets) {
 }
 
 TEST(FramePresenter, LargestPictureFillsTheBitmapBottomUp) {
-    constexpr int w = 1280, h = 1024;
+    constexpr int w = 1920, h = 1200;
     std::vector<uint8_t> yuv = Uniform(w, h, FramePresenter::kMode420, 16, 128, 128);
     std::fill(yuv.begin(), yuv.begin() + w, uint8_t{236});  // picture row 0 white
     RecordingBlitter blitter;
@@ -99,10 +99,10 @@ TEST(FramePresenter, HandsTheRectanglesToTheBlitterUnchanged) {
 }
 
 TEST(FramePresenter, RefusesPicturesThatDoNotFitTheBitmap) {
-    std::vector<uint8_t> yuv = Uniform(1282, 1026, FramePresenter::kMode420, 50, 128, 128);
+    std::vector<uint8_t> yuv = Uniform(1922, 1202, FramePresenter::kMode420, 50, 128, 128);
     RecordingBlitter blitter;
     FramePresenter presenter(FramePresenter::kMode420, &blitter);
-    for (auto [w, h] : {std::pair{1282, 1024}, {1280, 1026}, {0, 1024}, {1280, -2}}) {
+    for (auto [w, h] : {std::pair{1922, 1200}, {1920, 1202}, {0, 1024}, {1280, -2}}) {
         EXPECT_FALSE(presenter.Draw(yuv.data(), w, h, {}, {})) << w << "x" << h;
     }
     EXPECT_TRUE(blitter.calls().empty());
