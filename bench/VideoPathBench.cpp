@@ -24,12 +24,12 @@
 namespace vantelsor {
 namespace {
 
-const Recording& Stream(const benchmark::State& state) {
+const Recording& StreamFor(const benchmark::State& state) {
     return Stream(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
 }
 
 void WholePath(benchmark::State& state) {
-    const Recording& stream = Stream(state);
+    const Recording& stream = StreamFor(state);
     if (!stream.ok) return state.SkipWithError("libx264 is not available");
     Session info;
     NullBlitter blitter;
@@ -65,7 +65,7 @@ BENCHMARK(WholePath)
     ->UseRealTime();
 
 void FfmpegCli(benchmark::State& state) {
-    const Recording& stream = Stream(state);
+    const Recording& stream = StreamFor(state);
     if (!stream.ok) return state.SkipWithError("libx264 is not available");
     // The -benchmark line is printed at the info level.
     const std::string command = std::string("ffmpeg -hide_banner -nostdin -loglevel info ") +
