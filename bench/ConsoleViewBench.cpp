@@ -1,7 +1,9 @@
 // The desktop client's console under a live stream: CPU used by the whole
 // client process (every thread) while it shows a 1280 x 1024 stream at 25
 // pictures per second, and the time from the arrival of a frame's last
-// datagram to the end of the paint that puts the picture on screen.
+// datagram to the end of the paint that puts the picture on screen; first 1:1
+// in a window that shows the picture whole, then fitted to a 1024 x 819
+// console, in the same run.
 //
 // The device runs as its own process (vantelsor-sim), so only the client's CPU
 // is counted. Needs a display (run it under Xvfb); one run, printed as text.
@@ -12,6 +14,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
@@ -26,6 +29,7 @@
 #include "net/NetSession.h"
 #include "session/LoginSequence.h"
 #include "ui/console/CMainFrame.h"
+#include "ui/console/CVantelsorView.h"
 #include "ui/support/DeviceEventQueue.h"
 #include "ui/support/Resources.h"
 
@@ -103,32 +107,43 @@ int main(int argc, char** argv) {
         latencies.push_back(ms);
     });
 
-    double cpuStart = 0;
-    Clock::time_point wallStart;
-    uint32_t blittedStart = 0;
-    // Two seconds to settle (first key frame, window mapped), then the measurement.
-    QTimer::singleShot(2000, [&] {
+    // Two seconds to settle (first key frame, window mapped or resized), then the measurement.
+    auto measure = [&](const char* what) {
+        latencies.clear();
+        QEventLoop settle;
+        QTimer::singleShot(2000, &settle, &QEventLoop::quit);
+        settle.exec();
         measuring = true;
-        cpuStart = ProcessCpuSeconds();
-        wallStart = Clock::now();
-        blittedStart = view->blitter().blitted();
-    });
-    QTimer::singleShot(2000 + seconds * 1000, [] { QCoreApplication::exit(0); });
-    QApplication::exec();
+        const double cpuStart = ProcessCpuSeconds();
+        const Clock::time_point wallStart = Clock::now();
+        const uint32_t blittedStart = view->blitter().blitted();
+        QEventLoop run;
+        QTimer::singleShot(seconds * 1000, &run, &QEventLoop::quit);
+        run.exec();
+        measuring = false;
+        const double cpu = ProcessCpuSeconds() - cpuStart;
+        const double wall = std::chrono::duration<double>(Clock::now() - wallStart).count();
+        const uint32_t pictures = view->blitter().blitted() - blittedStart;
+        std::printf("console view %s, 1280x1024 stream at 25 pictures/s, %.1f s measured\n", what,
+                    wall);
+        std::printf("  pictures decoded and handed over: %u (%.1f/s), painted: %zu\n", pictures,
+                    pictures / wall, latencies.size());
+        std::printf("  client CPU, all threads: %.2f s = %.1f %% of one core\n", cpu,
+                    100.0 * cpu / wall);
+        std::printf("  last datagram -> picture painted: p50 %.2f ms, p99 %.2f ms, max %.2f ms\n",
+                    Percentile(latencies, 50), Percentile(latencies, 99),
+                    Percentile(latencies, 100));
+        return cpu / wall;
+    };
+    const double oneToOne = measure("1:1");
+    const QSize chrome = frame.size() - view->viewport()->size();
+    frame.resize(QSize(1024, 819) + chrome);
+    view->SetViewMode(vantelsor::ViewMode::kFit);
+    const double fit = measure("fitted to 1024x819");
+    std::printf("fit / 1:1 client CPU: %.2f\n", oneToOne > 0 ? fit / oneToOne : 0.0);
 
-    const double cpu = ProcessCpuSeconds() - cpuStart;
-    const double wall = std::chrono::duration<double>(Clock::now() - wallStart).count();
-    const uint32_t pictures = view->blitter().blitted() - blittedStart;
     login.session().SetVideoHandler(tap.inner());
     view->Stop();
     login.Exit();
-
-    std::printf("console view, 1280x1024 stream at 25 pictures/s, %.1f s measured\n", wall);
-    std::printf("  pictures decoded and handed over: %u (%.1f/s), painted: %zu\n", pictures,
-                pictures / wall, latencies.size());
-    std::printf("  client CPU, all threads: %.2f s = %.1f %% of one core\n", cpu,
-                100.0 * cpu / wall);
-    std::printf("  last datagram -> picture painted: p50 %.2f ms, p99 %.2f ms, max %.2f ms\n",
-                Percentile(latencies, 50), Percentile(latencies, 99), Percentile(latencies, 100));
     return 0;
 }
