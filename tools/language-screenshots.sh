@@ -8,11 +8,9 @@
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build/asan}
 out=${2:-$root/docs/screenshots}
-export VANTELSOR=$build/src/ui/vantelsor
-export VANTELSOR_SIM=$build/src/sim/vantelsor-sim
-export VANTELSORCTL=$build/src/cli/vantelsorctl
 # shellcheck source=../tests/e2e/e2e_lib.sh
 . "$root/tests/e2e/e2e_lib.sh"
+use_build "$build"
 
 ADDRESS=127.0.0.$((80 + RANDOM % 40))
 

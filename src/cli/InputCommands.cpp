@@ -52,7 +52,7 @@ const input::KeyboardLayout* TypingLayout(const Invocation& c) {
 
 std::optional<uint32_t> TypingKeyDelay(const Invocation& c) {
     const auto text = c.Option("key-delay");
-    if (!text) return kDefaultKeyDelayMs;
+    if (!text) return kTypingKeyDelayMs;
     char* end = nullptr;
     const long ms = std::strtol(text->c_str(), &end, 10);
     if (text->empty() || *end || ms < 0 || ms > 10000 || !std::isdigit(static_cast<unsigned char>((*text)[0]))) {

@@ -8,15 +8,14 @@
 #include <string>
 
 #include "cli/Invocation.h"
+#include "input/InputTiming.h"
 #include "input/KeyboardLayout.h"
 
 namespace vantelsor::ctl {
 
-inline constexpr uint32_t kDefaultKeyDelayMs = 10;
-
 // The layout --layout names (us without it); nothing for an unknown name.
 const input::KeyboardLayout* TypingLayout(const Invocation& c);
-// --key-delay in milliseconds, 0 to 10000 (kDefaultKeyDelayMs without it); nothing when malformed.
+// --key-delay in milliseconds, 0 to 10000 (kTypingKeyDelayMs without it); nothing when malformed.
 std::optional<uint32_t> TypingKeyDelay(const Invocation& c);
 
 // Which characters of `text` `layout` cannot type, as a message; empty when it can type them all.

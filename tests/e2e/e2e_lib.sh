@@ -156,6 +156,12 @@ stop_sim() {
 }
 
 # Starts the client with its own settings file.
+# The programs of build folder DIR, for the scripts outside CTest.
+use_build() {
+  export VANTELSOR=$1/src/ui/vantelsor VANTELSOR_SIM=$1/src/sim/vantelsor-sim \
+    VANTELSORCTL=$1/src/cli/vantelsorctl
+}
+
 start_client() {
   # A saved placement of 800 x 600: the window keeps the size the cases' clicks
   # count on (a first start would grow it to the picture).

@@ -13,6 +13,7 @@ inline constexpr uint32_t kKeySequencePaceMs =
     200;                                        // after each release-all or fixed-sequence message
 inline constexpr uint32_t kPointerStepMs = 45;  // between pointer steps
 inline constexpr uint32_t kLockPollPeriodMs = 1000;  // between lock-state polls
+inline constexpr uint32_t kTypingKeyDelayMs = 10;    // between the key events of typed text
 
 struct InputTiming {
     uint32_t keyDelayMs = kKeyDelayMs;

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "net/AddressText.h"
+#include "input/InputTiming.h"
 #include "res/Strings.h"
 #include "settings/IniFile.h"
 
@@ -44,7 +45,6 @@ constexpr const char* kKeyLanguage = "LANGUAGE";
 constexpr const char* kSectionKeyboard = "KEYBOARD";
 constexpr const char* kKeyTargetLayout = "TARGET_LAYOUT";
 constexpr const char* kKeyKeyDelay = "KEY_DELAY";
-constexpr int kDefaultKeyDelayMs = 10;
 constexpr int kMaxKeyDelayMs = 1000;
 
 constexpr int kDefaultWidth = 800;
@@ -302,7 +302,7 @@ void SettingsStore::SetTargetLayout(const std::string& name) {
 }
 
 int SettingsStore::GetKeyDelay() const {
-    return std::clamp(GetInt(path_, kSectionKeyboard, kKeyKeyDelay, kDefaultKeyDelayMs), 0,
+    return std::clamp(GetInt(path_, kSectionKeyboard, kKeyKeyDelay, static_cast<int>(kTypingKeyDelayMs)), 0,
                       kMaxKeyDelayMs);
 }
 

@@ -8,6 +8,7 @@
 #include <QMenuBar>
 
 #include "input/InputForwarder.h"
+#include "input/InputTiming.h"
 #include "input/KeyCombinations.h"
 #include "input/KeyboardLayout.h"
 #include "input/TextTyping.h"
@@ -94,7 +95,7 @@ void KeyboardMenu::PasteClipboard() {
                          QString::asprintf(res::kPasteUntypable, layout_.c_str(), list.c_str()));
         return;
     }
-    const int delay = settings_ ? settings_->GetKeyDelay() : 10;
+    const int delay = settings_ ? settings_->GetKeyDelay() : static_cast<int>(kTypingKeyDelayMs);
     paste_ = std::make_unique<PasteRun>(view_->input().forwarder(), std::move(plan), delay,
                                         window_);
     paste_->Start();
