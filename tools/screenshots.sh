@@ -276,6 +276,14 @@ menu_key $MENU_VIEW f
 xdotool windowsize --sync "$FRAME" 700 560 || true
 sleep 2
 shot "$FRAME" fit-window.png
+# Full screen (Ctrl+Alt+Shift+F), still fitted: the whole screen, no menus.
+focus_window "$FRAME"
+xdotool key ctrl+alt+shift+f
+sleep 2
+import -window root "$out/full-screen.png" || fail "capture of full screen"
+echo "wrote $out/full-screen.png"
+xdotool key ctrl+alt+shift+f
+sleep 1
 menu_key $MENU_VIEW o  # back to 1:1 for the next start
 # The statistics overlay (查看 > 统计信息, or Ctrl+Alt+Shift+S) over a 1920 x 1080
 # picture: a second device of that size, and a client whose window shows it whole.

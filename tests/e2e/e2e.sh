@@ -5,8 +5,8 @@
 #                        server-lost | refused | alt-keys | hidden-cursor |
 #                        logout | demo | demo-taken | wait | add-user |
 #                        own-password | bad-mask | firmware | log | device-book |
-#                        paste | fit
-# Environment: VANTELSOR, VANTELSOR_SIM, VANTELSORCTL (program paths).
+#                        paste | fit | full-screen
+# Environment: VANTELSOR, VANTELSOR_SIM, VANTELSORCTL, GRAB_PROBE (program paths).
 here=$(dirname "$0")
 # shellcheck source=e2e_lib.sh
 . "$here/e2e_lib.sh"
@@ -137,6 +137,70 @@ case_fit() {
     sleep 0.1
   done
   fail "the target's pointer is at ${at:-nowhere}, not near $tx $ty"
+}
+
+# Whether another X client can grab the keyboard now: "grabbed" or "refused".
+grab_probe() {
+  "$GRAB_PROBE" || true
+}
+
+# Waits up to 5 s for another client's keyboard grab to give WANT.
+expect_probe() {
+  local want=$1 got
+  for _ in $(seq 50); do
+    got=$(grab_probe)
+    [ "$got" = "$want" ] && return 0
+    sleep 0.1
+  done
+  fail "another client's keyboard grab: $got, not $want"
+}
+
+case_full_screen() {
+  start_window_manager
+  start_sim "$ADDRESS"
+  log_in
+  click_console
+  expect_probe grabbed
+  xdotool key ctrl+alt+shift+f
+  local screen_w screen_h
+  read -r screen_w screen_h < <(xdotool getdisplaygeometry)
+  for _ in $(seq 50); do
+    window_geometry "$FRAME"
+    [ "$WW" = "$screen_w" ] && [ "$WH" = "$screen_h" ] && [ "$WX" = 0 ] && [ "$WY" = 0 ] && break
+    sleep 0.1
+  done
+  [ "$WW" = "$screen_w" ] && [ "$WH" = "$screen_h" ] && [ "$WX" = 0 ] && [ "$WY" = 0 ] ||
+    fail "full screen is ${WW}x${WH} at $WX,$WY, not the screen's ${screen_w}x${screen_h}"
+  # Full screen holds the keyboard: no other client can take it.
+  expect_probe refused
+  # A desktop's own combination goes to the target.
+  xdotool key alt+Tab
+  for _ in $(seq 50); do
+    grep -q "key 0x12 down" "$E2E_TMP/trace" && grep -q "key 0x09 down" "$E2E_TMP/trace" && break
+    sleep 0.1
+  done
+  grep -q "key 0x12 down" "$E2E_TMP/trace" || fail "Alt of Alt+Tab did not reach the target"
+  grep -q "key 0x09 down" "$E2E_TMP/trace" || fail "Tab of Alt+Tab did not reach the target"
+  # Ctrl+Alt+Shift+G gives the keyboard back while full screen stays.
+  xdotool key ctrl+alt+shift+g
+  expect_probe grabbed
+  window_geometry "$FRAME"
+  [ "$WW" = "$screen_w" ] || fail "Ctrl+Alt+Shift+G left full screen"
+  # And Ctrl+Alt+Shift+F leaves full screen for the window as it was.
+  xdotool key ctrl+alt+shift+g
+  expect_probe refused
+  xdotool key ctrl+alt+shift+f
+  expect_probe grabbed
+  for _ in $(seq 50); do
+    window_geometry "$FRAME"
+    [ "$WW" = 800 ] && [ "$WH" = 600 ] && break
+    sleep 0.1
+  done
+  [ "$WW" = 800 ] && [ "$WH" = 600 ] || fail "the window came back ${WW}x${WH}, not 800x600"
+  # None of the window's keys reached the target.
+  if grep -q "key 0x46 \|key 0x47 " "$E2E_TMP/trace"; then
+    fail "a window key reached the target: $(grep 'key 0x4[67] ' "$E2E_TMP/trace")"
+  fi
 }
 
 case_typing() {
@@ -613,6 +677,7 @@ case "${1:-}" in
   device-book) case_device_book ;;
   paste) case_paste ;;
   fit) case_fit ;;
+  full-screen) case_full_screen ;;
   *) echo "usage: e2e.sh CASE (see the head of this file)" >&2; exit 2 ;;
 esac
 # Whatever the case, no program may have tripped a sanitizer (the reports and the

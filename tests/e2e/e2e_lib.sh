@@ -25,7 +25,7 @@ export UBSAN_OPTIONS="log_path=$E2E_TMP/sanitizer/ubsan${UBSAN_OPTIONS:+:$UBSAN_
 e2e_report() {
   local f
   echo "===== diagnostics from $E2E_TMP =====" >&2
-  for f in "$E2E_TMP"/exit-status "$E2E_TMP"/client.log "$E2E_TMP"/sim.log "$E2E_TMP"/xvfb.log; do
+  for f in "$E2E_TMP"/exit-status "$E2E_TMP"/client.log "$E2E_TMP"/sim.log "$E2E_TMP"/xvfb.log "$E2E_TMP"/wm.log; do
     [ -s "$f" ] || continue
     echo "----- $(basename "$f") -----" >&2
     cat "$f" >&2
@@ -337,6 +337,18 @@ wait_trace_count() {
 }
 
 # Geometry of a window: sets WX WY WW WH.
+# Starts a window manager (openbox, with its default key bindings: Alt+Tab
+# switches windows) and waits until it manages the screen.
+start_window_manager() {
+  openbox --sm-disable >>"$E2E_TMP/wm.log" 2>&1 &
+  E2E_PIDS+=($!)
+  for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    sleep 0.1
+  done
+  fail "the window manager did not start: $(cat "$E2E_TMP/wm.log")"
+}
+
 window_geometry() {
   eval "$(xdotool getwindowgeometry --shell "$1" | sed 's/^X=/WX=/; s/^Y=/WY=/; s/^WIDTH=/WW=/; s/^HEIGHT=/WH=/')"
 }

@@ -199,6 +199,10 @@ inline constexpr Entry kPasteUntypable{"目标键盘布局 %s 无法输入以下
 inline constexpr Entry kPasteNeedsControl{"没有操作权，无法粘贴！请先获得操作权。",
                                           "You do not have control of the target. Take control first, then paste."};
 // The statistics overlay of the 查看 menu: its item and the lines it draws over the picture.
+inline constexpr Entry kMenuFullScreen{"全屏(&U)", "F&ull Screen"};
+inline constexpr Entry kPromptFullScreen{"在整个屏幕上显示目标画面，不显示菜单和工具栏", "Show the target's screen on the whole screen, without menus or toolbar"};
+inline constexpr Entry kMenuKeyboardGrab{"独占键盘(&K)", "Grab &Keyboard"};
+inline constexpr Entry kPromptKeyboardGrab{"所有按键（包括 Alt+Tab 等组合键）都发送到目标计算机", "Send every key, Alt+Tab and the like included, to the target"};
 inline constexpr Entry kMenuStatistics{"统计信息(&I)", "Stat&istics"};
 inline constexpr Entry kPromptStatistics{"在画面上显示视频统计信息", "Show the video statistics over the picture"};
 inline constexpr Entry kStatisticsPictures{"画面：接收 %.1f 帧/秒，显示 %.1f 帧/秒", "Pictures: %.1f/s received, %.1f/s shown"};

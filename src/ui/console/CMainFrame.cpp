@@ -58,6 +58,8 @@ CMainFrame::CMainFrame(NetSession& session, SessionInfo* info, EventSink* sink,
 }
 
 CMainFrame::~CMainFrame() {
+    // The focus moves while the widgets go; a frame half destroyed must not hear of it.
+    disconnect(qApp, nullptr, this, nullptr);
     SavePlacement();
     // The console stops before anything it borrows goes away.
     view_->Stop();
@@ -68,8 +70,8 @@ QString CMainFrame::TitleFor(const SessionInfo& info) {
            UserNameOf(info);
 }
 
-QAction* CMainFrame::AddCommand(QMenu* menu, const char* name, const char* text,
-                                const char* prompt, std::function<void()> command) {
+QAction* CMainFrame::AddCommand(QMenu* menu, const char* name, const char* text, const char* prompt,
+                                std::function<void()> command) {
     auto* a = menu->addAction(Text(text));
     a->setObjectName(QString::fromLatin1(name));
     if (prompt) a->setStatusTip(Text(prompt));
@@ -114,6 +116,7 @@ void CMainFrame::BuildMenus() {
     AddCommand(view, "log", res::kMenuLog, res::kPromptLog, [c] { c->Log(); });
     view->addSeparator();
     BuildViewModeItems(view);
+    BuildScreenItems(view);
     view->addSeparator();
     AddStatisticsItem(view);
     topmostAction_ = AddCommand(view, "topmost", res::kMenuAlwaysOnTop, res::kPromptAlwaysOnTop,
@@ -132,7 +135,7 @@ void CMainFrame::BuildMenus() {
     // Ctrl+Alt+Down leaves the hidden-cursor mode; it has no menu item.
     auto* leave = new QAction(this);
     leave->setObjectName(QStringLiteral("leaveHiddenCursor"));
-    leave->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Down));
+    leave->setShortcut(SequenceOf(WindowKey::kLeaveHiddenCursor));
     leave->setShortcutContext(Qt::WindowShortcut);
     connect(leave, &QAction::triggered, view_, &CVantelsorView::LeaveHiddenCursor);
     addAction(leave);
@@ -153,16 +156,75 @@ void CMainFrame::BuildViewModeItems(QMenu* view) {
     }
 }
 
+QAction* CMainFrame::AddWindowKeyItem(QMenu* menu, const char* name, const char* text,
+                                      const char* prompt, WindowKey key) {
+    QAction* a = menu->addAction(Text(text));
+    a->setObjectName(QString::fromLatin1(name));
+    a->setStatusTip(Text(prompt));
+    a->setCheckable(true);
+    a->setShortcut(SequenceOf(key));
+    a->setShortcutContext(Qt::WindowShortcut);
+    addAction(a);
+    return a;
+}
+
 // 统计信息: the overlay, off at first; its key never reaches the target.
 void CMainFrame::AddStatisticsItem(QMenu* menu) {
     CVantelsorView* v = view_;
-    QAction* a = menu->addAction(Text(res::kMenuStatistics));
-    a->setObjectName(QStringLiteral("statistics"));
-    a->setStatusTip(Text(res::kPromptStatistics));
-    a->setCheckable(true);
-    a->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_S));
-    a->setShortcutContext(Qt::WindowShortcut);
+    QAction* a = AddWindowKeyItem(menu, "statistics", res::kMenuStatistics, res::kPromptStatistics,
+                                  WindowKey::kStatistics);
     connect(a, &QAction::toggled, v, [v](bool on) { v->statistics().SetVisible(on); });
+}
+
+// 全屏 and 独占键盘. The grab is held only while the console has the focus in
+// the active window: any focus change decides again.
+void CMainFrame::BuildScreenItems(QMenu* view) {
+    view->addSeparator();
+    fullScreenAction_ = AddWindowKeyItem(view, "fullScreen", res::kMenuFullScreen,
+                                         res::kPromptFullScreen, WindowKey::kFullScreen);
+    connect(fullScreenAction_, &QAction::toggled, this, &CMainFrame::SetFullScreen);
+    grabAction_ = AddWindowKeyItem(view, "keyboardGrab", res::kMenuKeyboardGrab,
+                                   res::kPromptKeyboardGrab, WindowKey::kKeyboardGrab);
+    connect(grabAction_, &QAction::toggled, this, &CMainFrame::SetKeyboardGrab);
+    connect(qApp, &QApplication::focusChanged, this, &CMainFrame::UpdateKeyboardGrab);
+}
+
+void CMainFrame::SetFullScreen(bool on) {
+    if (on == isFullScreen()) return;
+    fullScreenAction_->setChecked(on);
+    if (on) {
+        normalFrame_ = frameGeometry();
+        normalSize_ = size();
+        normalMaximized_ = isMaximized();
+        normalToolBar_ = toolBar_->isVisible();
+        normalGrab_ = grabAction_->isChecked();
+        menuBar()->hide();
+        toolBar_->hide();
+        showFullScreen();
+        // Full screen takes the keyboard; Ctrl+Alt+Shift+G gives it back.
+        SetKeyboardGrab(true);
+    } else {
+        menuBar()->show();
+        toolBar_->setVisible(normalToolBar_);
+        normalMaximized_ ? showMaximized() : showNormal();
+        SetKeyboardGrab(normalGrab_);
+    }
+    view_->setFocus();
+}
+
+void CMainFrame::SetKeyboardGrab(bool on) {
+    grabAction_->setChecked(on);
+    UpdateKeyboardGrab();
+}
+
+void CMainFrame::UpdateKeyboardGrab() {
+    // Focus loss releases the grab as it releases the held keys; it comes back
+    // with the focus.
+    if (grabAction_->isChecked() && isActiveWindow() && view_->hasFocus()) {
+        keyboardGrab_.Take(this);
+    } else {
+        keyboardGrab_.Release();
+    }
 }
 
 void CMainFrame::SetSettings(SettingsStore* settings) {
@@ -324,13 +386,15 @@ void CMainFrame::SavePlacement() {
         info_->width = kMinimisedWidth;
         info_->height = kMinimisedHeight;
     } else {
-        const QRect frame = frameGeometry();
+        const bool full = isFullScreen();
+        const QRect frame = full ? normalFrame_ : frameGeometry();
+        const QSize client = full ? normalSize_ : size();
         info_->left = frame.left();
         info_->top = frame.top();
-        info_->width = width();
-        info_->height = height();
+        info_->width = client.width();
+        info_->height = client.height();
     }
-    info_->maximized = isMaximized() ? 1 : 0;
+    info_->maximized = (isFullScreen() ? normalMaximized_ : isMaximized()) ? 1 : 0;
 }
 
 }  // namespace vantelsor::ui

@@ -10,6 +10,8 @@
 #include "res/Strings.h"
 #include "session/SessionInfo.h"
 #include "ui/console/CVantelsorView.h"
+#include "ui/console/KeyboardGrab.h"
+#include "ui/console/WindowKeys.h"
 
 class QAction;
 class QToolBar;
@@ -45,6 +47,13 @@ class CMainFrame : public QMainWindow {
     void AskExit();
     void AskLogout();
     void ToggleTopmost();
+    // Full screen: the console alone on the screen, the keyboard grabbed.
+    void SetFullScreen(bool on);
+    // The keyboard grab, wanted or not (in a normal window too).
+    void SetKeyboardGrab(bool on);
+    // The grab is engaged: wanted, and the console has the focus in the active window.
+    bool keyboardGrabEngaged() const { return keyboardGrab_.engaged(); }
+    bool keyboardGrabHeld() const { return keyboardGrab_.held(); }
 
     bool restartOnClose() const { return restartOnClose_; }
     // Where the Help menu's language choice and the 键盘 menu's layout are
@@ -69,6 +78,12 @@ class CMainFrame : public QMainWindow {
     void BuildViewModeItems(QMenu* view);
     void GrowToPicture(QSize picture);
     void AddStatisticsItem(QMenu* menu);
+    void BuildScreenItems(QMenu* view);
+    // A checkable View item with a window key: its shortcut also works while the
+    // menu bar is hidden (full screen).
+    QAction* AddWindowKeyItem(QMenu* menu, const char* name, const char* text, const char* prompt,
+                              WindowKey key);
+    void UpdateKeyboardGrab();
     void ChooseLanguage(res::Language language);
     QAction* AddCommand(QMenu* menu, const char* name, const char* text, const char* prompt,
                         std::function<void()> command);
@@ -79,6 +94,16 @@ class CMainFrame : public QMainWindow {
     QToolBar* toolBar_ = nullptr;
     QAction* topmostAction_ = nullptr;
     QMenu* viewMenu_ = nullptr;
+    QAction* fullScreenAction_ = nullptr;
+    QAction* grabAction_ = nullptr;
+    KeyboardGrab keyboardGrab_;
+    // The normal window's state while full screen: its placement, whether it was
+    // maximised, whether the toolbar showed and whether the keyboard was grabbed.
+    QRect normalFrame_;
+    QSize normalSize_;
+    bool normalMaximized_ = false;
+    bool normalToolBar_ = true;
+    bool normalGrab_ = false;
     KeyboardMenu* keyboardMenu_ = nullptr;
     bool restartOnClose_ = false;
     bool closeConfirmed_ = false;

@@ -10,6 +10,7 @@
 #include "platform/LocalKeyboard.h"
 #include "res/Strings.h"
 #include "session/SessionInfo.h"
+#include "ui/console/WindowKeys.h"
 #include "ui/dialogs/KAboutDlg.h"
 #include "ui/dialogs/KSetMouseDlg.h"
 #include "ui/input/QtKeyMapping.h"
@@ -56,13 +57,6 @@ ScrollCode CodeOf(int action) {
         default:
             return ScrollCode::kOther;
     }
-}
-
-// Ctrl+Alt+Down belongs to the main window (it leaves the hidden-cursor mode);
-// every other key goes to the target.
-bool IsLeaveHiddenCursorKey(const QKeyEvent* e) {
-    const auto mods = e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
-    return e->key() == Qt::Key_Down && mods == (Qt::ControlModifier | Qt::AltModifier);
 }
 
 // Keys that the system would treat as menu keys: Alt, anything with Alt held, F10.
@@ -231,10 +225,13 @@ bool CVantelsorView::event(QEvent* event) {
     // mnemonic, shortcut or Alt menu activation may take it first.
     if (event->type() == QEvent::ShortcutOverride) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (!IsLeaveHiddenCursorKey(key) && !StatisticsOverlay::IsToggleKey(key)) {
+        if (WindowKeyOf(*key) == WindowKey::kNone) {
             event->accept();
             return true;
         }
+        // The window takes this press; its release, whatever is still held
+        // by then, is the window's too.
+        windowKeysDown_.insert(key->key());
     }
     return QAbstractScrollArea::event(event);
 }
@@ -245,7 +242,10 @@ bool CVantelsorView::focusNextPrevChild(bool) {
 
 void CVantelsorView::keyPressEvent(QKeyEvent* event) {
     event->accept();
-    if (StatisticsOverlay::IsToggleKey(event)) return;  // the window's, never the target's
+    if (WindowKeyOf(*event) != WindowKey::kNone) {  // the window's, never the target's
+        windowKeysDown_.insert(event->key());
+        return;
+    }
     const int vk = VirtualKeyFromKeyEvent(*event);
     if (vk == 0) return;
     auto& keys = input_.forwarder();
@@ -255,7 +255,8 @@ void CVantelsorView::keyPressEvent(QKeyEvent* event) {
 void CVantelsorView::keyReleaseEvent(QKeyEvent* event) {
     event->accept();
     // The local auto-repeat sends release/press pairs; the target repeats on its own.
-    if (event->isAutoRepeat() || StatisticsOverlay::IsToggleKey(event)) return;
+    if (event->isAutoRepeat()) return;
+    if (windowKeysDown_.erase(event->key()) > 0) return;
     const int vk = VirtualKeyFromKeyEvent(*event);
     if (vk == 0) return;
     auto& keys = input_.forwarder();
@@ -269,6 +270,7 @@ void CVantelsorView::focusInEvent(QFocusEvent* event) {
 
 void CVantelsorView::focusOutEvent(QFocusEvent* event) {
     QAbstractScrollArea::focusOutEvent(event);
+    windowKeysDown_.clear();
     input_.FocusLost();
 }
 

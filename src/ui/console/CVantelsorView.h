@@ -14,15 +14,16 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <set>
 
 #include "input/ConsoleInput.h"
 #include "session/ConsoleLink.h"
 #include "session/Timing.h"
+#include "ui/console/AdminCommands.h"
+#include "ui/console/CaptureCommands.h"
 #include "ui/console/PointerConfinement.h"
 #include "ui/console/QtFrameBlitter.h"
 #include "ui/console/StatisticsOverlay.h"
-#include "ui/console/AdminCommands.h"
-#include "ui/console/CaptureCommands.h"
 #include "video/ConsoleVideo.h"
 #include "video/PictureGrab.h"
 
@@ -143,6 +144,10 @@ class CVantelsorView : public QAbstractScrollArea {
     CaptureCommands captureCommands_;
     StatisticsOverlay statistics_{video_.statistics(), viewport()};
     PointerConfinement confinement_;
+    // The window keys pressed over the console (Qt key codes): their releases
+    // are kept from the target like their presses, in whatever order the
+    // modifiers come up.
+    std::set<int> windowKeysDown_;
     QCursor dotCursor_;
     QCursor blankCursor_;
 };

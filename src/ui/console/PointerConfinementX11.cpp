@@ -1,24 +1,12 @@
-// Qt first: Xlib's macros (None, Status, Bool) break Qt's headers.
 // clang-format off
-#include <QGuiApplication>
-
 #include "ui/console/PointerConfinement.h"
-
-#include <X11/Xlib.h>
+#include "ui/console/X11Display.h"
 // clang-format on
 
 namespace vantelsor::ui {
-namespace {
-
-Display* QtDisplay() {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->display() : nullptr;
-}
-
-}  // namespace
 
 bool PointerConfinement::GrabX11(QWidget* widget) {
-    Display* display = QtDisplay();
+    Display* display = QtX11Display();
     if (!display) return false;
     const auto window = static_cast<Window>(widget->winId());
     // Events keep going to the client's own windows (owner events), so the
@@ -31,7 +19,7 @@ bool PointerConfinement::GrabX11(QWidget* widget) {
 }
 
 void PointerConfinement::UngrabX11() {
-    if (Display* display = QtDisplay()) {
+    if (Display* display = QtX11Display()) {
         XUngrabPointer(display, CurrentTime);
         XFlush(display);
     }

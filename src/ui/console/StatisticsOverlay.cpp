@@ -1,7 +1,6 @@
 #include "ui/console/StatisticsOverlay.h"
 
 #include <QFontMetrics>
-#include <QKeyEvent>
 #include <QPainter>
 #include <QWidget>
 
@@ -30,13 +29,6 @@ StatisticsOverlay::StatisticsOverlay(VideoStatistics& statistics, QWidget* viewp
 }
 
 StatisticsOverlay::~StatisticsOverlay() = default;
-
-bool StatisticsOverlay::IsToggleKey(const QKeyEvent* event) {
-    const auto mods = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier |
-                                            Qt::ShiftModifier | Qt::MetaModifier);
-    return event->key() == Qt::Key_S &&
-           mods == (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
-}
 
 void StatisticsOverlay::SetVisible(bool visible) {
     if (visible == this->visible()) return;

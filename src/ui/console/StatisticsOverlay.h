@@ -21,7 +21,6 @@
 
 #include "video/StatisticsSampler.h"
 
-class QKeyEvent;
 class QPainter;
 class QWidget;
 
@@ -33,9 +32,6 @@ class StatisticsOverlay : public QObject {
   public:
     StatisticsOverlay(VideoStatistics& statistics, QWidget* viewport);
     ~StatisticsOverlay() override;
-
-    // The key that shows and hides the overlay: Ctrl+Alt+Shift+S.
-    static bool IsToggleKey(const QKeyEvent* event);
 
     void SetVisible(bool visible);
     bool visible() const { return sampler_ != nullptr; }
