@@ -145,7 +145,7 @@ sleep 0.5
 # The pointer on the first item shows the framed highlight.
 xdotool mousemove --window "$FRAME" $((MENU_VIEW + 60)) 34
 sleep 0.7
-import -window root -crop 360x260+0+0 +repage "$out/view-menu.png" || fail "capture of the View menu"
+import -window root -crop 420x340+0+0 +repage "$out/view-menu.png" || fail "capture of the View menu"
 echo "wrote $out/view-menu.png"
 xdotool key Escape
 sleep 0.3
@@ -157,7 +157,7 @@ xdotool mousemove --window "$FRAME" "$MENU_VIEW" 10 click 1
 sleep 0.5
 xdotool key Up Up Right
 sleep 0.7
-import -window root -crop 560x260+0+0 +repage "$out/view-menu-screenshot.png" ||
+import -window root -crop 620x340+0+0 +repage "$out/view-menu-screenshot.png" ||
   fail "capture of the screenshot submenu"
 echo "wrote $out/view-menu-screenshot.png"
 xdotool key Escape Escape
@@ -176,7 +176,7 @@ xdotool mousemove --window "$FRAME" "$MENU_VIEW" 10 click 1
 sleep 0.5
 xdotool key Up
 sleep 0.5
-import -window root -crop 360x260+0+0 +repage "$out/view-menu-recording.png" ||
+import -window root -crop 420x340+0+0 +repage "$out/view-menu-recording.png" ||
   fail "capture of the View menu while recording"
 echo "wrote $out/view-menu-recording.png"
 xdotool key Escape
@@ -276,7 +276,9 @@ menu_key $MENU_VIEW f
 xdotool windowsize --sync "$FRAME" 700 560 || true
 sleep 2
 shot "$FRAME" fit-window.png
-# Full screen (Ctrl+Alt+Shift+F), still fitted: the whole screen, no menus.
+# Full screen (Ctrl+Alt+Shift+F), still fitted: the whole screen, no menus. A
+# window manager is what makes a window full screen.
+start_window_manager
 focus_window "$FRAME"
 xdotool key ctrl+alt+shift+f
 sleep 2
