@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "LoginDriver.h"
+#include "SimClient.h"
 #include "TestAddress.h"
 #include "UiTestSupport.h"
 #include "protocol/MessageTypes.h"
@@ -173,6 +174,45 @@ class ReconnectTest : public QObject {
         QCOMPARE(threads[9], threads[1]);
         QVERIFY(boxes_.empty());
         QVERIFY(app_->mainFrame()->isVisible());
+    }
+
+    // The right was held before the loss, but another operator logged in first
+    // on the restarted device: it is asked for again, and where the device
+    // cannot give it the operator is told.
+    void operationRightIsAskedForAgain_data() {
+        QTest::addColumn<bool>("movable");
+        QTest::newRow("taken back") << true;
+        QTest::newRow("held elsewhere") << false;
+    }
+
+    void operationRightIsAskedForAgain() {
+        QFETCH(bool, movable);
+        StartDevice();
+        LoginDriver driver({QStringLiteral("admin123")});
+        QVERIFY(StartApp());
+        QCOMPARE(app_->login()->info()->hasControlRight.load(), 1);
+        std::unique_ptr<SimClient> other;
+        // Between two attempts, so no attempt can log in before the other operator.
+        app_->reconnector()->SetWaitObserver([&](uint32_t) {
+            if (other || app_->reconnector() == nullptr) return;
+            ReplaceDevice([&](sim::SimConfig& c) { c.controlBusy = !movable; });
+            other = std::make_unique<SimClient>();
+            if (other->Connect(config_.listenAddress, device_->ControlPort())) {
+                other->Login("user", "user1234");
+            }
+        });
+        device_->Stop();
+        QTRY_VERIFY_WITH_TIMEOUT(other && !app_->reconnector()->active(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(device_->Status().loggedIn == 2, 10000);
+        QCOMPARE(app_->login()->info()->hasControlRight.load(), movable ? 1 : 0);
+        QVERIFY(Traced([](const sim::TraceEntry& e) { return e.type == 0xA9; }, 10000));
+        app_->reconnector()->SetWaitObserver(nullptr);
+        if (movable) {
+            QVERIFY(boxes_.empty());
+        } else {
+            QCOMPARE(boxes_.size(), size_t(1));
+            QCOMPARE(boxes_[0].text, U("操作权被占用！"));
+        }
     }
 
     void busyDeviceIsTriedAgain_data() {
