@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes the same screenshots in Chinese and in English under a private X server:
 # the login dialog, the main window, each of its menus open, the network and
-# user dialogs, and a paste as keystrokes under way.
+# user dialogs, a paste as keystrokes under way, and the notice over the last
+# picture while the client reconnects to a device that went away.
 #   tools/language-screenshots.sh [BUILD_DIR] [OUT_DIR]
 # BUILD_DIR defaults to build/asan, OUT_DIR to docs/screenshots (zh/ and en/ in it).
 # Needs Xvfb, xdotool, ImageMagick's import and the fonts-noto-cjk fonts.
@@ -40,7 +41,7 @@ close_menu() {
 language_shots() {
   local lang=$1 login=$2 title=$3 network=$4 users=$5 paste=$6 dir=$out/$1 dialog window i
   mkdir -p "$dir"
-  start_client --lang "$lang"
+  start_client --lang "$lang" --reconnect
   dialog=$(wait_window "^$login\$" 30) || fail "no $lang login dialog"
   focus_window "$dialog"
   xdotool key --clearmodifiers End shift+Home
@@ -100,6 +101,13 @@ language_shots() {
   focus_window "$window"
   xdotool key Escape
   wait_window_gone "^$paste\$" 10 || true
+
+  # The device goes away: the notice over the last picture, then it comes back.
+  stop_sim
+  sleep 2
+  shot "$FRAME" "$dir/reconnecting.png"
+  start_sim "$ADDRESS"
+  sleep 3
 
   kill -KILL "$CLIENT_PID" 2>/dev/null
   for _ in $(seq 50); do client_running || break; sleep 0.1; done

@@ -5,7 +5,7 @@
 #                        server-lost | refused | alt-keys | hidden-cursor |
 #                        logout | demo | demo-taken | wait | add-user |
 #                        own-password | bad-mask | firmware | log | device-book |
-#                        paste | fit | full-screen
+#                        paste | fit | full-screen | reconnect
 # Environment: VANTELSOR, VANTELSOR_SIM, VANTELSORCTL, GRAB_PROBE (program paths).
 here=$(dirname "$0")
 # shellcheck source=e2e_lib.sh
@@ -30,6 +30,26 @@ expect_typed() {
     sleep 0.1
   done
   fail "the target typed '$text', not '$want'"
+}
+
+# "退出(&X)" (below the separator), Yes to the question, and the client ends.
+exit_via_menu() {
+  menu_item_at $MENU_CONTROL 145
+  confirm_and_end 10 "no exit question"
+}
+
+# Return to the "信息" box that comes within SECONDS (else fails with WHY), and
+# the client ends.
+confirm_and_end() {
+  local box
+  box=$(wait_window '^信息$' "$1") || fail "$2"
+  focus_window "$box"
+  xdotool key Return
+  for _ in $(seq 100); do
+    client_running || return 0
+    sleep 0.1
+  done
+  fail "the client kept running"
 }
 
 # Clicks into the console's middle, which gives it the keyboard.
@@ -68,6 +88,12 @@ case_picture() {
   log_in
   xdotool windowsize --sync "$FRAME" 900 760 || true
   sleep 3
+  expect_source_picture
+}
+
+# The console ($FRAME, 900 x 760) shows the device's 640 x 480 source picture
+# (--picture-out $E2E_TMP/source.ppm) centred on black.
+expect_source_picture() {
   [ -s "$E2E_TMP/source.ppm" ] || fail "the device wrote no source picture"
   cp "$E2E_TMP/source.ppm" "$E2E_TMP/source-now.ppm"
   import -window "$FRAME" "$E2E_TMP/window.png" || fail "no window capture"
@@ -465,17 +491,8 @@ case_own_password() {
   xdotool type --delay 20 newpass12
   xdotool key Return
   wait_window_gone '^编辑用户$' 10 || fail "the own-account dialog stayed"
-  # Exit ("退出(&X)", below the separator) and log in with the new password.
-  menu_item_at $MENU_CONTROL 145
-  local box
-  box=$(wait_window '^信息$' 10) || fail "no exit question"
-  focus_window "$box"
-  xdotool key Return
-  for _ in $(seq 100); do
-    client_running || break
-    sleep 0.1
-  done
-  client_running && fail "the client kept running"
+  # Exit and log in with the new password.
+  exit_via_menu
   "$VANTELSORCTL" --device "$ADDRESS" --user user --password newpass12 login >/dev/null ||
     fail "the new password does not log in"
 }
@@ -642,15 +659,45 @@ case_server_lost() {
   log_in
   stop_sim
   # The heartbeat notices within its period and verdict time (90 s + 20 s).
-  local box
-  box=$(wait_window '^信息$' 130) || fail "no box after the device went away"
-  focus_window "$box"
-  xdotool key Return
-  for _ in $(seq 100); do
-    client_running || return 0
+  confirm_and_end 130 "no box after the device went away"
+}
+
+# Reconnecting: the device stops and starts again on the same address, and the
+# same client logs in again, shows the picture, types, and keeps its settings.
+case_reconnect() {
+  local sim_options=(--size 640x480 --clock "12:00:00" --picture-out "$E2E_TMP/source.ppm")
+  start_sim "$ADDRESS" "${sim_options[@]}"
+  start_client --reconnect
+  login_via_dialog "$ADDRESS" admin admin123
+  FRAME=$(wait_window "$TITLE" 30) || fail "no main window; client: $(cat "$E2E_TMP/client.log")"
+  xdotool windowsize --sync "$FRAME" 900 760 || true
+  click_console
+  xdotool type a
+  expect_typed a
+  stop_sim
+  # Attempts fail while the device is away (1 + 2 s of waits); the client stays.
+  sleep 4
+  client_running || fail "the client ended when the device went away"
+  wait_window '^错误$|^信息$' 1 >/dev/null && fail "a message box came up while reconnecting"
+  start_sim "$ADDRESS" "${sim_options[@]}"
+  local n
+  for n in $(seq 400); do
+    [ "$(grep -c 'A5 start' "$E2E_TMP/trace")" -ge 2 ] && break
     sleep 0.1
   done
-  fail "the client kept running"
+  [ "$(grep -c 'A3 login user=admin' "$E2E_TMP/trace")" -ge 2 ] || fail "no second login"
+  [ "$(grep -c 'A5 start' "$E2E_TMP/trace")" -ge 2 ] || fail "the stream was not asked for again"
+  sleep 3
+  expect_source_picture
+  click_console
+  xdotool type b
+  expect_typed ab
+  [ "$(pgrep -c -f -- "--settings $E2E_TMP/config.ini")" -eq 1 ] ||
+    fail "another client instance runs: $(pgrep -a -f -- "--settings $E2E_TMP/config.ini")"
+  exit_via_menu
+  grep -q '^WIDTH=900$' "$E2E_TMP/config.ini" || fail "the placement was not saved: $(cat "$E2E_TMP/config.ini")"
+  grep -q '^1=admin$' "$E2E_TMP/config.ini" || fail "the recent user was lost: $(cat "$E2E_TMP/config.ini")"
+  grep -q "^1=$ADDRESS$" "$E2E_TMP/config.ini" || fail "the recent address was lost: $(cat "$E2E_TMP/config.ini")"
 }
 
 start_x
@@ -678,6 +725,7 @@ case "${1:-}" in
   paste) case_paste ;;
   fit) case_fit ;;
   full-screen) case_full_screen ;;
+  reconnect) case_reconnect ;;
   *) echo "usage: e2e.sh CASE (see the head of this file)" >&2; exit 2 ;;
 esac
 # Whatever the case, no program may have tripped a sanitizer (the reports and the

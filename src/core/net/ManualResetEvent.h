@@ -18,13 +18,18 @@ class ManualResetEvent {
     void Set();
     void Reset();
     bool IsSet() const;
-    // kWaitSignalled when the event is (or becomes) signalled within ms, else kWaitTimeout.
+    // kWaitSignalled when the event is (or becomes) signalled within ms, else kWaitTimeout;
+    // kWaitFailed once the event has been abandoned.
     uint32_t Wait(uint32_t ms);
+    // Ends every wait in progress and every later one with kWaitFailed: nothing
+    // will ever set this event again (its connection was aborted).
+    void Abandon();
 
   private:
     mutable std::mutex mutex_;
     std::condition_variable changed_;
     bool signalled_ = false;
+    bool abandoned_ = false;
 };
 
 }  // namespace vantelsor

@@ -36,6 +36,29 @@ void NetSession::CloseControl() {
     heartbeatEvent_.reset();
 }
 
+void NetSession::AbortControl() {
+    std::shared_ptr<ManualResetEvent> reply, heartbeat;
+    {
+        std::lock_guard lock(eventsLock_);
+        reply = replyEvent_;
+        heartbeat = heartbeatEvent_;
+    }
+    CloseControl();
+    // A waiter holds its own reference to the event it waits on: abandoning the
+    // events wakes it even though the session no longer has them.
+    if (reply) reply->Abandon();
+    if (heartbeat) heartbeat->Abandon();
+}
+
+void NetSession::Rearm() {
+    pair_.RearmStream();
+}
+
+void NetSession::SetClosedObserver(std::function<void()> observer) {
+    std::lock_guard lock(observerLock_);
+    closedObserver_ = std::move(observer);
+}
+
 bool NetSession::OpenVideoChannel() {
     const uint32_t device = pair_.StreamPeerAddress();
     if (device == 0) return false;
@@ -103,6 +126,8 @@ void NetSession::OnStream(const ChannelEvent* event, const uint8_t* data, int le
     if (event->code == ChannelEvent::kStreamClosed) {
         self->handler_.exchange(nullptr);
         self->heartbeatHandler_.exchange(nullptr);
+        std::lock_guard lock(self->observerLock_);
+        if (self->closedObserver_) self->closedObserver_();
         return;
     }
     if (event->code != ChannelEvent::kStreamMessage) return;

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -38,6 +39,19 @@ class NetSession {
     // Both channels closed, every handler slot emptied and the keep-alive pause
     // lifted: the session is as new, ready for another Connect.
     void Close();
+    // CloseControl that also ends the waits in progress (WaitReply, WaitHeartbeat)
+    // at once with kWaitFailed, so a thread blocked in an exchange returns now.
+    // For giving up an attempt that another thread runs; any thread but the
+    // stream receive thread.
+    void AbortControl();
+    // After Close (or AbortControl) and with no Connect in progress: the session
+    // may connect again. The objects that borrow the session keep their reference
+    // over a reconnect. The owner's thread.
+    void Rearm();
+    // Called on the stream receive thread when the device or the network ends the
+    // connection (not when it is closed from this side), after the handler slots
+    // were emptied. Must only post. Set while no connection is open, or empty.
+    void SetClosedObserver(std::function<void()> observer);
 
     // Opens the video socket. It takes datagrams only from the device the control
     // connection went to (the peer the system reports for it, kept after the connection
@@ -95,6 +109,9 @@ class NetSession {
     // handler may itself swap handlers without deadlock.
     std::recursive_mutex streamDispatch_;
     std::recursive_mutex datagramDispatch_;
+
+    std::mutex observerLock_;
+    std::function<void()> closedObserver_;
 
     SocketPair pair_;
 };

@@ -129,6 +129,14 @@ void SocketPair::StopStream() {
     }
 }
 
+void SocketPair::RearmStream() {
+    std::lock_guard lock(sendLock_);
+    if (streamSocket_.IsOpen() || streamThread_.joinable()) return;
+    stopRequested_ = false;
+    // The stop raised the wake-up; left raised it would abort the next connect.
+    streamWake_.Clear();
+}
+
 void SocketPair::CloseStream() {
     std::lock_guard lock(sendLock_);
     if (streamSocket_.IsOpen()) ::shutdown(streamSocket_.handle(), SHUT_RDWR);

@@ -61,6 +61,10 @@ class SocketPair {
     void CloseStream();
     void StopDatagram();
     void CloseDatagram();
+    // After StopStream and CloseStream: the stream side may connect once more. The
+    // caller makes sure no ConnectStream runs meanwhile (a reconnecting client
+    // rearms on its own thread before it starts the next attempt).
+    void RearmStream();
 
     // Writes all bytes under the send lock, so that writers on different threads
     // never interleave. Returns the last send result (negative on failure).

@@ -53,6 +53,9 @@ inline constexpr Entry kUserAlreadyLoggedIn{"用户已登录！", "This user is 
 inline constexpr Entry kLoginSlotsFull{"登录用户已满！", "The device has no room for another logged-in user. Try again when someone logs out."};
 
 // Server events and the operation right.
+// Reconnecting (the --reconnect option), shown over the last picture.
+inline constexpr Entry kReconnecting{"与设备的连接已断开，正在重新连接……", "The connection to the device was lost. Reconnecting..."};
+inline constexpr Entry kStreamRestarting{"画面已中断，正在重新请求视频……", "No picture is arriving. Asking the device for the video again..."};
 inline constexpr Entry kServerDisconnected{"服务器断开，程序退出!", "The connection to the device was lost. The program will close."};
 inline constexpr Entry kControlRightLost{"操作权已经失去，无法再继续操作！", "Another user has taken control. Your keyboard and mouse no longer reach the target."};
 inline constexpr Entry kControlRightGranted{"成功获取操作权！", "You now have control of the target."};

@@ -29,6 +29,8 @@ const char* LoginResultMessage(LoginResult result) {
             return res::kLoginSlotsFull;
         case LoginResult::kRefused:
             return nullptr;
+        case LoginResult::kConnectFailed:
+            return res::kConnectFailed;
     }
     return nullptr;
 }
@@ -39,6 +41,17 @@ bool IsRefusal(LoginResult result) {
         case LoginResult::kAlreadyLoggedIn:
         case LoginResult::kSlotsFull:
         case LoginResult::kRefused:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool StopsReconnecting(LoginResult result) {
+    switch (result) {
+        case LoginResult::kBadCredentials:
+        case LoginResult::kClientVersionHigher:
+        case LoginResult::kServerVersionHigher:
             return true;
         default:
             return false;
@@ -75,14 +88,15 @@ bool LoginSequence::Request(const uint8_t* message, int length, uint8_t expected
 }
 
 LoginResult LoginSequence::Login(const Credentials& credentials) {
-    const LoginResult result = Exchange(credentials);
+    info_ = std::make_unique<SessionInfo>(credentials.deviceAddress, credentials.encryptionFlags);
+    const LoginResult result = Exchange(credentials, *info_);
+    if (result == LoginResult::kAccepted) credentials_ = credentials;
     if (IsRefusal(result)) DiscardAttempt();
     return result;
 }
 
-LoginResult LoginSequence::Exchange(const Credentials& c) {
-    info_ = std::make_unique<SessionInfo>(c.deviceAddress, c.encryptionFlags);
-    loginHandler_ = std::make_unique<KAppHandler>(&info_->sessionKey);
+LoginResult LoginSequence::Exchange(const Credentials& c, SessionInfo& record) {
+    loginHandler_ = std::make_unique<KAppHandler>(&record.sessionKey);
     session_->SetHandler(loginHandler_.get());
 
     const auto version = login::BuildVersionCheck();
@@ -98,16 +112,16 @@ LoginResult LoginSequence::Exchange(const Credentials& c) {
     }
 
     const login::PlainField user = login::MakeField(c.user);
-    const auto request = login::BuildLogin(info_->sessionKey, user, login::MakeField(c.password));
+    const auto request = login::BuildLogin(record.sessionKey, user, login::MakeField(c.password));
     if (!Request(request.data(), request.size(), msg::kLogin)) {
         return LoginResult::kTimeout;
     }
     const uint8_t status = lastStatus_;
     switch (login::ClassifyLoginStatus(status)) {
         case login::LoginVerdict::kAccepted:
-            info_->userNameLength = user.length;
-            info_->userName = user.bytes;
-            Accept(status);
+            record.userNameLength = user.length;
+            record.userName = user.bytes;
+            Accept(record, status);
             return LoginResult::kAccepted;
         case login::LoginVerdict::kBadCredentials:
             return LoginResult::kBadCredentials;
@@ -121,14 +135,19 @@ LoginResult LoginSequence::Exchange(const Credentials& c) {
     return LoginResult::kRefused;
 }
 
-void LoginSequence::Accept(uint8_t status) {
-    info_->userType = login::UserTypeOf(status);
-    info_->hasControlRight = login::HasControlRight(status) ? 1 : 0;
+void LoginSequence::Accept(SessionInfo& record, uint8_t status) {
+    record.userType = login::UserTypeOf(status);
+    record.hasControlRight = login::HasControlRight(status) ? 1 : 0;
     accepted_ = true;
-    SendRecord(login::kEventLogin);
+    SendRecord(record, login::kEventLogin);
 
     heartbeat_ = std::make_unique<Heartbeat>(*session_, timing_, &sink_);
     heartbeat_->Start();
+    if (reportClosed_) {
+        session_->SetClosedObserver([this] {
+            if (EventSink* sink = sink_.load()) sink->Post(DeviceEvent::kConnectionLost, 0);
+        });
+    }
 }
 
 void LoginSequence::AdoptAcceptedLogin() {
@@ -147,7 +166,7 @@ void LoginSequence::AdoptAcceptedLogin() {
     placementRead_ = true;
 }
 
-void LoginSequence::SendRecord(uint16_t event) {
+void LoginSequence::SendRecord(const SessionInfo& info, uint16_t event) {
     login::LoginRecord record;
     const std::time_t now = std::time(nullptr);
     std::tm utc{};
@@ -158,8 +177,8 @@ void LoginSequence::SendRecord(uint16_t event) {
     record.hour = static_cast<uint16_t>(utc.tm_hour);
     record.minute = static_cast<uint16_t>(utc.tm_min);
     record.clientAddress = LocalAddress();
-    record.user.length = info_->userNameLength;
-    record.user.bytes = info_->userName;
+    record.user.length = info.userNameLength;
+    record.user.bytes = info.userName;
     record.event = event;
     const auto m = login::BuildLoginRecord(record);
     session_->Send(m.data(), m.size());
@@ -174,12 +193,49 @@ void LoginSequence::DiscardAttempt() {
     session_ = std::make_unique<NetSession>();
 }
 
+void LoginSequence::StopHeartbeat() {
+    if (!heartbeat_) return;
+    heartbeat_->Stop();
+    heartbeat_->Uninstall();
+    heartbeat_.reset();
+}
+
+void LoginSequence::Disconnect() {
+    StopHeartbeat();
+    session_->SetHandler(nullptr);
+    loginHandler_.reset();
+    session_->Close();
+    session_->Rearm();
+}
+
+LoginResult LoginSequence::Reconnect() {
+    const Credentials& c = credentials_;
+    if (!session_->Connect(c.deviceAddress, msg::kControlPort)) return LoginResult::kConnectFailed;
+    reconnected_ = std::make_unique<SessionInfo>(c.deviceAddress, c.encryptionFlags);
+    const LoginResult result = Exchange(c, *reconnected_);
+    // A refused attempt leaves the connection closed; the next one rearms it.
+    if (result != LoginResult::kAccepted) session_->CloseControl();
+    return result;
+}
+
+void LoginSequence::AdoptReconnect() {
+    if (!reconnected_ || !info_) return;
+    info_->sessionKey = reconnected_->sessionKey;
+    info_->userType = reconnected_->userType;
+    info_->hasControlRight = reconnected_->hasControlRight.load();
+    reconnected_.reset();
+}
+
+void LoginSequence::CancelReconnect() {
+    session_->AbortControl();
+}
+
 void LoginSequence::Exit() {
     if (ended_) return;
     ended_ = true;
     if (heartbeat_) heartbeat_->Stop();
     if (session_->IsControlOpen() && info_ && info_->userNameLength != 0) {
-        SendRecord(login::kEventLogout);
+        SendRecord(*info_, login::kEventLogout);
     }
     session_->SetHandler(nullptr);
     loginHandler_.reset();

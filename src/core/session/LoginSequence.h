@@ -44,13 +44,18 @@ enum class LoginResult {
     kBadCredentials,  // refusals: the session is discarded, the login dialog comes again
     kAlreadyLoggedIn,
     kSlotsFull,
-    kRefused,  // a refusal the device gives no reason for (no message)
+    kRefused,        // a refusal the device gives no reason for (no message)
+    kConnectFailed,  // reconnecting only: the connection could not be made
 };
 
 // The text the user is shown for a result, or null when there is none.
 const char* LoginResultMessage(LoginResult result);
 // A refused login returns to the login dialog; every other failure ends the program.
 bool IsRefusal(LoginResult result);
+// Reconnecting stops only when the device refuses the credentials or the
+// version; a device that still holds the old session ("already logged in",
+// "busy"), silence and a failed connection are tried again.
+bool StopsReconnecting(LoginResult result);
 
 struct Credentials {
     uint32_t deviceAddress = 0;  // host order
@@ -84,6 +89,25 @@ class LoginSequence {
 
     // Where a lost connection is posted; null until there is someone to tell.
     void SetEventSink(EventSink* sink) { sink_ = sink; }
+    // Reconnecting wants to know at once: from the next accepted login on, a
+    // connection the device or the network ends is posted as kConnectionLost too,
+    // without waiting for the heartbeat. Before the first login.
+    void ReportClosedConnections() { reportClosed_ = true; }
+
+    // Reconnecting with the accepted login's credentials. The session and the
+    // session record stay the same objects, so what borrows them keeps working.
+    // Disconnect (settings' thread, after a loss): the heartbeat stops and the
+    // session is closed and made ready for another connect.
+    void Disconnect();
+    // On a helper thread, after Disconnect: connects to the same device and logs
+    // in, into a record of its own; the session record is not touched. Accepted:
+    // the login record is sent and the heartbeat runs again.
+    LoginResult Reconnect();
+    // After an accepted Reconnect, on the settings' thread: the session record
+    // takes the new key, user type and operation right.
+    void AdoptReconnect();
+    // From another thread while Reconnect runs: it returns at once.
+    void CancelReconnect();
 
     // Stops the heartbeat, sends the logout record (with an open connection and a
     // logged-in user), closes the connection and writes the placement back.
@@ -99,9 +123,10 @@ class LoginSequence {
   private:
     // One request/reply exchange; true when the expected reply came in time.
     bool Request(const uint8_t* message, int length, uint8_t expected);
-    LoginResult Exchange(const Credentials& credentials);
-    void Accept(uint8_t status);
-    void SendRecord(uint16_t event);
+    LoginResult Exchange(const Credentials& credentials, SessionInfo& record);
+    void Accept(SessionInfo& record, uint8_t status);
+    void SendRecord(const SessionInfo& record, uint16_t event);
+    void StopHeartbeat();
     void DiscardAttempt();
 
     SettingsStore* settings_;
@@ -109,10 +134,13 @@ class LoginSequence {
     std::unique_ptr<NetSession> session_ = std::make_unique<NetSession>();
     bool ended_ = false;
     std::unique_ptr<SessionInfo> info_;
+    Credentials credentials_;                   // of the accepted login
+    std::unique_ptr<SessionInfo> reconnected_;  // the record a Reconnect fills
     std::unique_ptr<KAppHandler> loginHandler_;
     std::unique_ptr<Heartbeat> heartbeat_;
     std::atomic<EventSink*> sink_{nullptr};
     bool accepted_ = false;
+    bool reportClosed_ = false;
     bool placementRead_ = false;
     uint8_t lastStatus_ = 0;
 };

@@ -46,6 +46,8 @@ constexpr const char* kSectionKeyboard = "KEYBOARD";
 constexpr const char* kKeyTargetLayout = "TARGET_LAYOUT";
 constexpr const char* kKeyKeyDelay = "KEY_DELAY";
 constexpr int kMaxKeyDelayMs = 1000;
+constexpr const char* kSectionConnection = "CONNECTION";
+constexpr const char* kKeyReconnect = "RECONNECT";
 
 constexpr int kDefaultWidth = 800;
 constexpr int kDefaultHeight = 600;
@@ -292,6 +294,10 @@ std::string SettingsStore::GetLanguage() const {
 }
 void SettingsStore::SetLanguage(const std::string& code) {
     Modify(path_, [&](IniFile& ini) { ini.SetString(kSectionLanguage, kKeyLanguage, code); });
+}
+
+bool SettingsStore::GetReconnect() const {
+    return GetInt(path_, kSectionConnection, kKeyReconnect, 0) == 1;
 }
 
 std::string SettingsStore::GetTargetLayout() const {

@@ -88,6 +88,9 @@ class SettingsStore {
     // Paste as keystrokes: the target's keyboard layout ("us" unless another
     // was chosen) and the pause between key events in milliseconds (KEY_DELAY,
     // 10 unless set; kept within 0..1000).
+    // Reconnecting after a lost connection (RECONNECT in section CONNECTION): on
+    // only for 1, off when missing.
+    bool GetReconnect() const;
     std::string GetTargetLayout() const;
     void SetTargetLayout(const std::string& name);
     int GetKeyDelay() const;

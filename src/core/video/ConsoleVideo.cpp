@@ -47,6 +47,9 @@ bool ConsoleVideo::Start(NetSession& session) {
     if (!session.IsVideoChannelOpen() && !session.OpenVideoChannel()) return false;
     session_ = &session;
     previousHandler_ = session.SetVideoHandler(&handler_);
+    // The stale and silence periods count from the request for the stream (a console
+    // started again after a reconnect keeps its last picture until they pass).
+    lastPictureTick_ = lastDatagramTick_ = lastRestartTick_ = TickCount();
     SendStreamControl(streamcontrol::kStart);
     return true;
 }
@@ -71,6 +74,7 @@ int ConsoleVideo::OnVideoDatagram(const uint8_t* data, int length) {
     if (data == nullptr || length <= 0) return 0;
     // A datagram longer than a header and a full payload carries nothing more that the
     // assembler reads.
+    lastDatagramTick_ = TickCount();
     const int kept = std::min(length, kDatagramBytes);
     std::memcpy(datagram_.get(), data, static_cast<size_t>(kept));
     const int result = assembler_.AddFragment(datagram_.get(), kept, info_.sessionKey);
@@ -185,6 +189,17 @@ bool ConsoleVideo::CheckStale(uint32_t now) {
     const bool erase = pictureShown_.exchange(false);
     lastPictureTick_ = now;
     return erase;
+}
+
+bool ConsoleVideo::RestartIfSilent(uint32_t now, uint32_t silenceMs) {
+    // Signed: a datagram may arrive after the caller read the clock.
+    const auto silent = static_cast<int32_t>(now - lastDatagramTick_.load());
+    if (session_ == nullptr || silent < static_cast<int32_t>(silenceMs)) return false;
+    if (now - lastRestartTick_ >= silenceMs) {
+        lastRestartTick_ = now;
+        SendStreamControl(streamcontrol::kStart);
+    }
+    return true;
 }
 
 PictureLayout ConsoleVideo::layout() const {

@@ -99,6 +99,10 @@ class ConsoleVideo {
     // Timer tick: true when the window has to be erased because no picture came for
     // the stale period after one was shown.
     bool CheckStale(uint32_t now);
+    // Timer tick of the reconnecting option: when no datagram has arrived for
+    // `silenceMs` (since Start or the last datagram), sends the start datagram again,
+    // at most once per `silenceMs`. True while the stream is silent that long.
+    bool RestartIfSilent(uint32_t now, uint32_t silenceMs);
 
     PictureLayout layout() const;
     Counters counters() const;
@@ -142,6 +146,8 @@ class ConsoleVideo {
     VideoStatistics statistics_;
     VideoStatistics::Clock::time_point frameArrival_;  // receive thread only
     std::atomic<uint32_t> lastPictureTick_;
+    std::atomic<uint32_t> lastDatagramTick_{0};
+    uint32_t lastRestartTick_ = 0;  // user-interface thread
 
     FrameRecorder recorder_;
     KUDPViewHandler handler_{this};

@@ -9,6 +9,7 @@
 #include "res/Strings.h"
 #include "settings/SettingsPath.h"
 #include "settings/SettingsStore.h"
+#include "ui/app/Reconnector.h"
 #include "ui/console/CMainFrame.h"
 #include "ui/dialogs/KConnectingDlg.h"
 #include "ui/dialogs/KLoginDlg.h"
@@ -56,6 +57,8 @@ bool CVantelsorApp::InitInstance() {
     // From the start: the heartbeat starts with the accepted login, and a loss it
     // notices before the main window exists is kept until the window handles it.
     login_->SetEventSink(events_.get());
+    const bool reconnect = options_.reconnect || settings_->GetReconnect();
+    if (reconnect) login_->ReportClosedConnections();
     for (;;) {
         const Attempt attempt = LoginOnce();
         if (attempt == Attempt::kEnd) return false;
@@ -65,11 +68,12 @@ bool CVantelsorApp::InitInstance() {
     frame_ = std::make_unique<CMainFrame>(login_->session(), login_->info(), events_.get(),
                                           options_.timing);
     frame_->SetSettings(settings_.get());
+    if (reconnect) StartReconnecting();
     events_->SetHandler([this](DeviceEvent event, uint32_t param) {
         if (!frame_) return;
         switch (event) {
             case DeviceEvent::kConnectionLost:
-                frame_->ConnectionLost();
+                ConnectionLost();
                 break;
             case DeviceEvent::kControlRightLost:
                 frame_->view()->ControlRightLost();
@@ -82,6 +86,26 @@ bool CVantelsorApp::InitInstance() {
     frame_->ShowPlaced();
     frame_->view()->Start();
     return true;
+}
+
+void CVantelsorApp::StartReconnecting() {
+    CMainFrame* frame = frame_.get();
+    Reconnector::Hooks hooks;
+    hooks.lost = [frame] { frame->ReconnectStarted(); };
+    hooks.restored = [frame] { frame->Reconnected(); };
+    hooks.refused = [frame](LoginResult result) {
+        frame->ReconnectRefused(LoginResultMessage(result));
+    };
+    reconnector_ = std::make_unique<Reconnector>(*login_, options_.timing.reconnect, hooks);
+    frame_->view()->SetStreamRestart(options_.timing.reconnect.streamRestartMs);
+}
+
+void CVantelsorApp::ConnectionLost() {
+    if (reconnector_) {
+        reconnector_->ConnectionLost();
+    } else {
+        frame_->ConnectionLost();
+    }
 }
 
 CVantelsorApp::Attempt CVantelsorApp::LoginOnce() {
@@ -128,6 +152,8 @@ void CVantelsorApp::ExitInstance() {
     // then puts its placement into the session record, which the login
     // sequence writes to the settings as it ends.
     if (events_) events_->SetHandler(nullptr);
+    // An attempt in progress ends first: it uses the session the rest closes.
+    reconnector_.reset();
     if (frame_) frame_->view()->Stop();
     frame_.reset();
     if (login_) {

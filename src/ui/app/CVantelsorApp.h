@@ -18,6 +18,7 @@ namespace vantelsor::ui {
 
 class CMainFrame;
 class DeviceEventQueue;
+class Reconnector;
 
 struct AppOptions {
     QString settingsPath;  // empty: the default place
@@ -25,6 +26,9 @@ struct AppOptions {
     std::optional<res::Language> language;
     // Fills in the login dialog (the demo device).
     QString presetUser, presetPassword, presetAddress;
+    // --reconnect: a lost connection is reconnected instead of ending the program
+    // (also when the settings say RECONNECT=1).
+    bool reconnect = false;
     ViewTiming timing;
 };
 
@@ -39,10 +43,14 @@ class CVantelsorApp {
 
     CMainFrame* mainFrame() const { return frame_.get(); }
     LoginSequence* login() const { return login_.get(); }
+    // Null unless reconnecting is on.
+    Reconnector* reconnector() const { return reconnector_.get(); }
 
   private:
     enum class Attempt { kAccepted, kRetry, kEnd };
     Attempt LoginOnce();
+    void StartReconnecting();
+    void ConnectionLost();
 
     AppOptions options_;
     // Owned here for the program's life; the login sequence and the dialogs borrow it.
@@ -50,6 +58,7 @@ class CVantelsorApp {
     std::unique_ptr<DeviceEventQueue> events_;
     std::unique_ptr<LoginSequence> login_;
     std::unique_ptr<CMainFrame> frame_;
+    std::unique_ptr<Reconnector> reconnector_;
     bool exited_ = false;
 };
 

@@ -24,11 +24,17 @@ CommandLine::CommandLine()
       lang_(Latin1("lang"),
             Latin1("The language of the windows: zh (Chinese) or en (English). Without it, the "
                    "LANGUAGE setting of config.ini, else Chinese."),
-            Latin1("LANG")) {
+            Latin1("LANG")),
+      reconnect_(Latin1("reconnect"),
+                 Latin1("When the connection to the device is lost, connect and log in again "
+                        "(waiting 1, 2, 4 ... 30 s between attempts) instead of ending the "
+                        "program, and ask again for a picture that stops. Also RECONNECT=1 in "
+                        "section CONNECTION of config.ini.")) {
     parser_.setApplicationDescription(Latin1("IP KVM console client"));
     parser_.addOption(demo_);
     parser_.addOption(settings_);
     parser_.addOption(lang_);
+    parser_.addOption(reconnect_);
 }
 
 void CommandLine::ReadEarly(int argc, char* argv[]) {

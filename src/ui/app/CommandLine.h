@@ -30,6 +30,7 @@ class CommandLine {
 
     bool demo() const { return parser_.isSet(demo_); }
     QString settingsPath() const { return parser_.value(settings_); }
+    bool reconnect() const { return parser_.isSet(reconnect_); }
     // --lang zh|en; nothing when it is not given (Check refuses another value).
     std::optional<res::Language> language() const;
 
@@ -40,6 +41,7 @@ class CommandLine {
     QCommandLineOption demo_;
     QCommandLineOption settings_;
     QCommandLineOption lang_;
+    QCommandLineOption reconnect_;
 };
 
 }  // namespace vantelsor::ui

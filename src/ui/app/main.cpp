@@ -36,6 +36,7 @@ int main(int argc, char* argv[]) {
     vantelsor::ui::AppOptions options;
     options.settingsPath = line.settingsPath();
     options.language = line.language();
+    options.reconnect = line.reconnect();
     vantelsor::ui::DemoDevice device;
     if (line.demo()) {
         if (!device.Start()) {

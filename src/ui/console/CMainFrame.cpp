@@ -54,6 +54,7 @@ CMainFrame::CMainFrame(NetSession& session, SessionInfo* info, EventSink* sink,
         connect(view_, &CVantelsorView::firstPicture, this, &CMainFrame::GrowToPicture);
     }
     ApplyTopmost();
+    connect(&view_->notice(), &ConsoleNotice::quitClicked, this, &CMainFrame::AskExit);
     view_->setFocus();
 }
 
@@ -337,6 +338,44 @@ void CMainFrame::ConnectionLost() {
     CloseDialogs();
     MessageBox::Information(this, res::kServerDisconnected);
     CloseWithoutAsking();
+}
+
+void CMainFrame::ReconnectStarted() {
+    CloseDialogs();
+    // No keystroke may reach the connection while an attempt logs in on it.
+    heldControlRight_ = info_->hasControlRight != 0;
+    info_->hasControlRight = 0;
+    view_->Stop();
+    EnableCommands(false);
+    view_->notice().Show(res::kReconnecting, true);
+}
+
+void CMainFrame::Reconnected() {
+    view_->notice().hide();
+    EnableCommands(true);
+    view_->Start();
+    view_->RestoreControlRight(heldControlRight_);
+}
+
+void CMainFrame::ReconnectRefused(const char* message) {
+    MessageBox::Error(this, message);
+    CloseWithoutAsking();
+}
+
+// Everything but 退出 waits for the connection; what was disabled before stays so.
+void CMainFrame::EnableCommands(bool enabled) {
+    if (enabled) {
+        for (const QPointer<QAction>& a : disabled_) {
+            if (a) a->setEnabled(true);
+        }
+        disabled_.clear();
+        return;
+    }
+    for (QAction* a : findChildren<QAction*>()) {
+        if (a->menu() || !a->isEnabled() || a == action("exit")) continue;
+        a->setEnabled(false);
+        disabled_.append(a);
+    }
 }
 
 void CMainFrame::CloseDialogs() {

@@ -4,7 +4,9 @@
 // when the device connection is lost. User-interface thread.
 #pragma once
 
+#include <QList>
 #include <QMainWindow>
+#include <QPointer>
 #include <functional>
 
 #include "res/Strings.h"
@@ -42,6 +44,13 @@ class CMainFrame : public QMainWindow {
 
     // Device events.
     void ConnectionLost();
+    // Reconnecting instead (the --reconnect option). Lost: the dialogs close, the
+    // console stops with the notice and its 退出 button over the last picture,
+    // and the commands that talk to the device are disabled. Reconnected: the
+    // console runs again as it was. Refused: the device's message, then the end.
+    void ReconnectStarted();
+    void Reconnected();
+    void ReconnectRefused(const char* message);
 
     // Commands.
     void AskExit();
@@ -74,6 +83,7 @@ class CMainFrame : public QMainWindow {
     void CloseWithoutAsking();
     // Closes the dialogs open over the window (a lost connection ends them all).
     void CloseDialogs();
+    void EnableCommands(bool enabled);
     void BuildLanguageMenu(QMenu* help);
     void BuildViewModeItems(QMenu* view);
     void GrowToPicture(QSize picture);
@@ -108,6 +118,8 @@ class CMainFrame : public QMainWindow {
     bool restartOnClose_ = false;
     bool closeConfirmed_ = false;
     bool placementSaved_ = false;
+    bool heldControlRight_ = false;      // before the connection was lost
+    QList<QPointer<QAction>> disabled_;  // while reconnecting
 };
 
 }  // namespace vantelsor::ui

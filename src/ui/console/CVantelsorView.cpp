@@ -87,6 +87,7 @@ CVantelsorView::CVantelsorView(NetSession& session, SessionInfo* info, EventSink
       input_(session, info, &link_, keyboard_.get(), timing.input),
       adminCommands_(this, session, info, &link_, timing.session),
       captureCommands_(this, video_, grab_),
+      notice_(new ConsoleNotice(viewport())),
       blankCursor_(BlankCursor()) {
     EnsureResources();
     dotCursor_ = DotCursor();
@@ -123,12 +124,15 @@ bool CVantelsorView::Start() {
     staleTimer_.start();
     UpdateScrollBars();
     input_.Open();
+    // A console started again after a reconnect keeps the hidden-cursor mode.
+    if (hiddenCursor() && isVisible()) confinement_.Confine(viewport());
     return video;
 }
 
 void CVantelsorView::Stop() {
     if (!started_) return;
     started_ = false;
+    restarting_ = false;
     confinement_.Release();
     staleTimer_.stop();
     // The threads first: they send on the connection the video stop shares.
@@ -213,9 +217,20 @@ void CVantelsorView::OnPictureAreaChanged() {
 }
 
 void CVantelsorView::CheckStale() {
+    // Asked again for a silent stream, the last picture stays under the notice.
+    if (CheckStreamRestart()) return;
     if (!video_.CheckStale(TickCount())) return;
     frontShown_ = false;
     viewport()->update();
+}
+
+bool CVantelsorView::CheckStreamRestart() {
+    if (streamRestartMs_ == 0) return false;
+    const bool silent = video_.RestartIfSilent(TickCount(), streamRestartMs_);
+    if (silent && !restarting_) notice_->Show(res::kStreamRestarting, false);
+    if (!silent && restarting_) notice_->hide();
+    restarting_ = silent;
+    return silent;
 }
 
 // --- keyboard ----------------------------------------------------------------
@@ -364,6 +379,15 @@ void CVantelsorView::TakeControlRight() {
         case ControlRightResult::kOther:
             break;
     }
+}
+
+void CVantelsorView::RestoreControlRight(bool heldBefore) {
+    if (!heldBefore || info_->hasControlRight != 0) return;
+    ControlRightResult result = ControlRightResult::kOther;
+    ReplyWait::Run([&] { result = link_.RequestControlRight(); });
+    link_.AdoptControlRight(result);
+    // Another operator took the right meanwhile: the operator learns why input does nothing.
+    if (result == ControlRightResult::kBusy) MessageBox::Information(this, res::kControlRightBusy);
 }
 
 void CVantelsorView::SendCtrlAltDel() {

@@ -18,9 +18,11 @@
 
 #include "input/ConsoleInput.h"
 #include "session/ConsoleLink.h"
+#include "session/ReconnectTiming.h"
 #include "session/Timing.h"
 #include "ui/console/AdminCommands.h"
 #include "ui/console/CaptureCommands.h"
+#include "ui/console/ConsoleNotice.h"
 #include "ui/console/PointerConfinement.h"
 #include "ui/console/QtFrameBlitter.h"
 #include "ui/console/StatisticsOverlay.h"
@@ -39,6 +41,7 @@ struct ViewTiming {
     Timing session;
     InputTiming input;
     int staleCheckMs = static_cast<int>(kStaleCheckPeriodMs);
+    ReconnectTiming reconnect;
 };
 
 class CVantelsorView : public QAbstractScrollArea {
@@ -54,6 +57,18 @@ class CVantelsorView : public QAbstractScrollArea {
     // video channel could not be opened (the console then shows black).
     bool Start();
     void Stop();
+
+    // Reconnecting (the --reconnect option). While the console is stopped the
+    // last picture stays, with `notice` over it.
+    ConsoleNotice& notice() { return *notice_; }
+    // On: when no datagram came for the silence time, the start datagram goes out
+    // again every silence time, and the notice says so over the last picture,
+    // which is not blanked meanwhile. Off (0, the default): the picture blanks
+    // after the stale time, as it always did.
+    void SetStreamRestart(uint32_t silenceMs) { streamRestartMs_ = silenceMs; }
+    // After a reconnect, on a running console: asks for the operation right again
+    // when it was held before the loss and the new login did not give it.
+    void RestoreControlRight(bool heldBefore);
 
     // Commands.
     void TakeControlRight();
@@ -120,6 +135,7 @@ class CVantelsorView : public QAbstractScrollArea {
     void OnScrollAction(Qt::Orientation orientation, int action);
     void OnPictureAreaChanged();
     void CheckStale();
+    bool CheckStreamRestart();
     bool InsidePicture(const QPoint& p) const;
     void SetTargetFrom(const QPoint& p);
     void UpdateCursor(bool inside);
@@ -148,6 +164,9 @@ class CVantelsorView : public QAbstractScrollArea {
     // are kept from the target like their presses, in whatever order the
     // modifiers come up.
     std::set<int> windowKeysDown_;
+    ConsoleNotice* notice_;
+    uint32_t streamRestartMs_ = 0;
+    bool restarting_ = false;
     QCursor dotCursor_;
     QCursor blankCursor_;
 };

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 
+#include "LoginDriver.h"
 #include "RunProcess.h"
 #include "TestAddress.h"
 #include "UiTestSupport.h"
@@ -30,46 +31,6 @@
 
 using namespace vantelsor;
 using namespace vantelsor::ui;
-
-namespace vantelsor::test {
-namespace {
-
-QString Address() {
-    return QString::fromStdString(AddressText(test::TestAddress()));
-}
-
-// Answers each login dialog that opens with the next of `passwords`; Cancel
-// once they are used up.
-class LoginDriver : public QObject {
-  public:
-    explicit LoginDriver(QStringList passwords) : passwords_(std::move(passwords)) {
-        timer_.setInterval(20);
-        connect(&timer_, &QTimer::timeout, this, &LoginDriver::Poll);
-        timer_.start();
-    }
-    int dialogs = 0;
-
-  private:
-    void Poll() {
-        auto* dialog = qobject_cast<KLoginDlg*>(QApplication::activeModalWidget());
-        if (!dialog || dialog == last_) return;
-        last_ = dialog;
-        ++dialogs;
-        if (passwords_.isEmpty()) {
-            dialog->reject();
-            return;
-        }
-        dialog->Fill(QStringLiteral("admin"), passwords_.takeFirst(), Address());
-        dialog->accept();
-    }
-    QStringList passwords_;
-    QTimer timer_;
-    QPointer<KLoginDlg> last_;
-};
-
-}  // namespace
-}  // namespace vantelsor::test
-
 using namespace vantelsor::test;
 
 class AppTest : public QObject {

@@ -40,19 +40,23 @@ class CommandLineTest : public QObject {
         QTest::addColumn<QStringList>("late");
         QTest::addColumn<bool>("demo");
         QTest::addColumn<QString>("settings");
+        QTest::addColumn<bool>("reconnect");
         const QString p = QStringLiteral("vantelsor");
         const QString demo = QStringLiteral("--demo");
-        QTest::newRow("nothing") << QStringList{p} << QStringList{p} << false << QString();
-        QTest::newRow("demo") << QStringList{p, demo} << QStringList{p, demo} << true << QString();
+        QTest::newRow("nothing") << QStringList{p} << QStringList{p} << false << QString() << false;
+        QTest::newRow("demo") << QStringList{p, demo} << QStringList{p, demo} << true << QString()
+                              << false;
         const QStringList settings{p, QStringLiteral("--settings"), QStringLiteral("/tmp/a.ini")};
         QTest::newRow("settings FILE")
-            << settings << settings << false << QStringLiteral("/tmp/a.ini");
+            << settings << settings << false << QStringLiteral("/tmp/a.ini") << false;
         const QStringList joined{p, QStringLiteral("--settings=/tmp/b b.ini"), demo};
         QTest::newRow("settings=FILE and demo")
-            << joined << joined << true << QStringLiteral("/tmp/b b.ini");
+            << joined << joined << true << QStringLiteral("/tmp/b b.ini") << false;
         QTest::newRow("Qt's own option")
             << QStringList{p, QStringLiteral("-platform"), QStringLiteral("offscreen"), demo}
-            << QStringList{p, demo} << true << QString();
+            << QStringList{p, demo} << true << QString() << false;
+        const QStringList reconnect{p, QStringLiteral("--reconnect"), demo};
+        QTest::newRow("reconnect") << reconnect << reconnect << true << QString() << true;
     }
     void readsTheOptions() {
         QFETCH(QStringList, early);
@@ -66,6 +70,7 @@ class CommandLineTest : public QObject {
         line.Check(late);
         QTEST(line.demo(), "demo");
         QTEST(line.settingsPath(), "settings");
+        QTEST(line.reconnect(), "reconnect");
     }
 
     void languageOption() {

@@ -657,6 +657,26 @@ TEST_F(SettingsStoreTest, PlacementValuesReadLikeGetPrivateProfileInt) {
     EXPECT_EQ(store_.GetLocalCursorOn(), 1);
 }
 
+// Reconnecting is on only for RECONNECT=1 in section CONNECTION (names match
+// without regard to case, as every key of the file).
+class ReconnectSetting : public SettingsStoreTest,
+                         public ::testing::WithParamInterface<std::pair<const char*, bool>> {};
+
+TEST_P(ReconnectSetting, OnOnlyForOne) {
+    WriteFile(file_, GetParam().first);
+    EXPECT_EQ(store_.GetReconnect(), GetParam().second) << GetParam().first;
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, ReconnectSetting,
+                         ::testing::Values(std::pair{"[CONNECTION]\nRECONNECT=1\n", true},
+                                           std::pair{"[connection]\nreconnect= 1\n", true},
+                                           std::pair{"[CONNECTION]\nRECONNECT=0\n", false},
+                                           std::pair{"[CONNECTION]\nRECONNECT=2\n", false},
+                                           std::pair{"[CONNECTION]\nRECONNECT=yes\n", false},
+                                           std::pair{"[CONNECTION]\n", false},
+                                           std::pair{"[LOCAL_CURSOR]\nRECONNECT=1\n", false},
+                                           std::pair{"", false}));
+
 TEST_F(SettingsStoreTest, NothingIsCached) {
     store_.SetWidth(1000);
     WriteFile(file_, "[MAINWNDPOSITION]\nWIDTH=1200\n");
