@@ -143,7 +143,9 @@ expect_fitted() {
   [ $((w * sh / sw - h)) -le 1 ] && [ $((h - w * sh / sw)) -le 1 ] ||
     fail "the fitted picture ${w}x${h} lost the aspect ratio ${sw}:${sh}"
   convert "$E2E_TMP/window.png" -crop "${w}x${h}+$x+$y" +repage "$E2E_TMP/picture.png"
-  convert "$E2E_TMP/source-now.ppm" -filter Triangle -resize "${w}x${h}!" "$E2E_TMP/scaled.png"
+  # Scaled the way the console scales: bilinear between the nearest source pixels.
+  convert "$E2E_TMP/source-now.ppm" -interpolate Bilinear -interpolative-resize "${w}x${h}!" \
+    "$E2E_TMP/scaled.png"
   psnr=$(compare -metric PSNR "$E2E_TMP/picture.png" "$E2E_TMP/scaled.png" null: 2>&1 || true)
   echo "PSNR of the fitted console against the scaled source: $psnr dB"
   awk -v p="$psnr" 'BEGIN { exit !(p == "inf" || p + 0 >= 35) }' ||

@@ -21,6 +21,14 @@ inline uint16_t Blend(int a, int b, int w) {
     return static_cast<uint16_t>((a * (256 - w) + b * w + 128) >> 8);
 }
 
+// One output pixel from the row buffer, opaque.
+inline uint32_t BlendColumn(const uint16_t* row, BgraScaler::Tap tap) {
+    const uint16_t* a = row + tap.index * kChannels;
+    const int w = tap.weight;
+    return 0xFF000000u | Blend(a[0], a[4], w) | Blend(a[1], a[5], w) << 8 |
+           static_cast<uint32_t>(Blend(a[2], a[6], w)) << 16;
+}
+
 #if defined(__SSE2__)
 
 // `count` pixels of two rows blended, weight w of the lower one, into 16-bit lanes.
@@ -71,12 +79,7 @@ void BlendColumns(const uint16_t* row, const BgraScaler::Tap* taps, const uint16
                                               TwoPixels(row, taps, weights, x + 2));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_or_si128(four, opaque));
     }
-    for (; x < count; ++x) {
-        const uint16_t* a = row + taps[x].index * kChannels;
-        const int w = taps[x].weight;
-        out[x] = 0xFF000000u | Blend(a[0], a[4], w) | Blend(a[1], a[5], w) << 8 |
-                 static_cast<uint32_t>(Blend(a[2], a[6], w)) << 16;
-    }
+    for (; x < count; ++x) out[x] = BlendColumn(row, taps[x]);
 }
 
 #else
@@ -87,12 +90,7 @@ void BlendRows(const uint8_t* top, const uint8_t* bottom, uint16_t* out, int cou
 
 void BlendColumns(const uint16_t* row, const BgraScaler::Tap* taps, const uint16_t*, uint32_t* out,
                   int count) {
-    for (int x = 0; x < count; ++x) {
-        const uint16_t* a = row + taps[x].index * kChannels;
-        const int w = taps[x].weight;
-        out[x] = 0xFF000000u | Blend(a[0], a[4], w) | Blend(a[1], a[5], w) << 8 |
-                 static_cast<uint32_t>(Blend(a[2], a[6], w)) << 16;
-    }
+    for (int x = 0; x < count; ++x) out[x] = BlendColumn(row, taps[x]);
 }
 
 #endif
