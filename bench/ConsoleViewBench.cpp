@@ -151,14 +151,21 @@ class StreamRun {
         }
         std::printf("  pictures decoded and handed over: %u (%.1f/s), painted: %zu\n", pictures,
                     pictures / wall, latencies_.size());
-        std::printf("  client CPU, all threads: %.2f s = %.1f %% of one core\n", cpu,
-                    100.0 * cpu / wall);
+        // Per picture as well: on a busy machine fewer pictures arrive than the
+        // device sends, and the share of a core falls with them.
+        std::printf(
+            "  client CPU, all threads: %.2f s = %.1f %% of one core, %.2f ms per picture\n", cpu,
+            100.0 * cpu / wall, pictures > 0 ? 1000.0 * cpu / pictures : 0.0);
         std::printf("  last datagram -> picture painted: p50 %.2f ms, p99 %.2f ms, max %.2f ms\n",
                     Percentile(latencies_, 50), Percentile(latencies_, 99),
                     Percentile(latencies_, 100));
         std::fflush(stdout);
+        cpuPerPicture_ = pictures > 0 ? cpu / pictures : 0.0;
         return cpu / wall;
     }
+
+    // The last measurement's CPU seconds per picture.
+    double cpuPerPicture() const { return cpuPerPicture_; }
 
     void Close() {
         if (!view_) return;
@@ -195,6 +202,7 @@ class StreamRun {
     std::unique_ptr<ArrivalTap> tap_;
     std::vector<double> latencies_;
     bool measuring_ = false;
+    double cpuPerPicture_ = 0;
 };
 
 }  // namespace
@@ -208,10 +216,13 @@ int main(int argc, char** argv) {
         StreamRun sxga(0x7F00004F, "127.0.0.79", "1280x1024", 1280, 1024, 25, seconds);
         if (!sxga.Open()) return 1;
         oneToOne = sxga.Measure("1:1");
+        const double oneToOnePerPicture = sxga.cpuPerPicture();
         sxga.Fit(QSize(1024, 819));
         fit = sxga.Measure("fitted to 1024x819");
+        std::printf("fit / 1:1 client CPU: %.2f of a core, %.2f per picture\n",
+                    oneToOne > 0 ? fit / oneToOne : 0.0,
+                    oneToOnePerPicture > 0 ? sxga.cpuPerPicture() / oneToOnePerPicture : 0.0);
     }
-    std::printf("fit / 1:1 client CPU: %.2f\n", oneToOne > 0 ? fit / oneToOne : 0.0);
     StreamRun fullHd(0x7F000050, "127.0.0.80", "1920x1080", 1920, 1080, 30, seconds);
     if (!fullHd.Open()) return 1;
     fullHd.Measure("1:1");
