@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cstdint>
 
-#if defined(__SSE2__)
+// VANTELSOR_SCALER_PLAIN builds the plain C++ arithmetic on x86-64 too, so that its
+// tests run here.
+#if defined(__SSE2__) && !defined(VANTELSOR_SCALER_PLAIN)
+#define VANTELSOR_SCALER_SSE2 1
 #include <emmintrin.h>
 #endif
 
@@ -29,7 +32,7 @@ inline uint32_t BlendColumn(const uint16_t* row, BgraScaler::Tap tap) {
            static_cast<uint32_t>(Blend(a[2], a[6], w)) << 16;
 }
 
-#if defined(__SSE2__)
+#if defined(VANTELSOR_SCALER_SSE2)
 
 // `count` pixels of two rows blended, weight w of the lower one, into 16-bit lanes.
 void BlendRows(const uint8_t* top, const uint8_t* bottom, uint16_t* out, int count, int w) {
