@@ -303,4 +303,27 @@ xdotool key ctrl+alt+shift+s
 # A few refreshes, so the rates and percentiles have seconds behind them.
 sleep 4
 shot "$FRAME" statistics-overlay.png
+# The same 1920 x 1080 screen fitted to a small window (查看 > 适应窗口): the
+# whole wide picture between black bars, the overlay off again.
+xdotool key ctrl+alt+shift+s
+menu_key $MENU_VIEW f
+xdotool windowsize --sync "$FRAME" 760 520 || true
+sleep 2
+shot "$FRAME" fit-window-1080.png
+menu_key $MENU_VIEW o  # back to 1:1 for the next start
+# 1:1 on a high-density screen (QT_SCALE_FACTOR=2): the window's texts drawn at
+# twice the size, the 800 x 600 picture one target pixel on one screen pixel.
+kill "$CLIENT_PID" 2>/dev/null || true
+wait "$CLIENT_PID" 2>/dev/null || true
+DENSE=127.0.0.$((210 + RANDOM % 40))
+start_sim "$DENSE" --size 800x600
+export QT_SCALE_FACTOR=2
+start_client
+unset QT_SCALE_FACTOR
+login_via_dialog "$DENSE" admin admin123
+FRAME=$(wait_window "$TITLE" 30) || fail "no main window at a device-pixel ratio of 2"
+xdotool windowmove --sync "$FRAME" 0 0 || true
+xdotool windowsize --sync "$FRAME" 1000 860 || true
+sleep 3
+shot "$FRAME" one-to-one-ratio-2.png
 echo "done"

@@ -5,7 +5,7 @@
 #                        server-lost | refused | alt-keys | hidden-cursor |
 #                        logout | demo | demo-taken | wait | add-user |
 #                        own-password | bad-mask | firmware | log | device-book |
-#                        paste | fit | full-screen | reconnect
+#                        paste | fit | fit-1080 | full-screen | reconnect
 # Environment: VANTELSOR, VANTELSOR_SIM, VANTELSORCTL, GRAB_PROBE (program paths).
 here=$(dirname "$0")
 # shellcheck source=e2e_lib.sh
@@ -88,24 +88,23 @@ case_picture() {
   log_in
   xdotool windowsize --sync "$FRAME" 900 760 || true
   sleep 3
-  expect_source_picture
+  expect_source_shown 640 480
 }
 
-# The console ($FRAME, 900 x 760) shows the device's 640 x 480 source picture
-# (--picture-out $E2E_TMP/source.ppm) centred on black.
-expect_source_picture() {
+# The window shows the device's source picture 1:1 (W x H), centred on black
+# below the menu bar and toolbar.
+expect_source_shown() {
+  local want="$1x$2" size psnr
   [ -s "$E2E_TMP/source.ppm" ] || fail "the device wrote no source picture"
   cp "$E2E_TMP/source.ppm" "$E2E_TMP/source-now.ppm"
   import -window "$FRAME" "$E2E_TMP/window.png" || fail "no window capture"
   # The picture must not have changed while the window was captured.
   cmp -s "$E2E_TMP/source.ppm" "$E2E_TMP/source-now.ppm" || fail "the source picture changed"
-  # The picture sits centred on black below the menu bar and toolbar: cut off
-  # the top, then trim the black margins away.
+  # Cut off the top, then trim the black margins away.
   convert "$E2E_TMP/window.png" -crop +0+80 +repage -bordercolor black -border 1 \
     -fuzz 3% -trim +repage "$E2E_TMP/picture.png"
-  local size psnr
   size=$(identify -format '%wx%h' "$E2E_TMP/picture.png")
-  [ "$size" = "640x480" ] || fail "the console shows a picture of $size, not 640x480"
+  [ "$size" = "$want" ] || fail "the console shows a picture of $size, not $want"
   psnr=$(compare -metric PSNR "$E2E_TMP/picture.png" "$E2E_TMP/source-now.ppm" null: 2>&1 || true)
   echo "PSNR of the console against the source picture: $psnr dB"
   awk -v p="$psnr" 'BEGIN { exit !(p == "inf" || p + 0 >= 35) }' ||
@@ -121,13 +120,36 @@ case_fit() {
   log_in
   xdotool windowsize --sync "$FRAME" 900 700 || true
   sleep 3
+  expect_fitted 1280 1024 700
+}
+
+# A 1920 x 1080 target: 1:1 in a window that holds it whole, then fitted (查看 >
+# 适应窗口) to a small window, both against the device's source picture, and
+# the pointer through the fitted scale.
+case_fit_1080() {
+  start_sim "$ADDRESS" --size 1920x1080 --clock "12:00:00" --picture-out "$E2E_TMP/source.ppm"
+  log_in
+  xdotool windowmove --sync "$FRAME" 0 0 || true
+  xdotool windowsize --sync "$FRAME" 1960 1200 || true
+  sleep 3
+  expect_source_shown 1920 1080
+  menu_key $MENU_VIEW f
+  xdotool windowsize --sync "$FRAME" 800 560 || true
+  sleep 3
+  expect_fitted 1920 1080 560
+}
+
+# The window (HEIGHT rows of it searched) shows the W x H source fitted: the
+# source scaled the same way, and a pointed point lands on its target pixel.
+expect_fitted() {
+  local sw=$1 sh=$2 rows=$3
   cp "$E2E_TMP/source.ppm" "$E2E_TMP/source-now.ppm"
   import -window "$FRAME" "$E2E_TMP/window.png" || fail "no window capture"
   cmp -s "$E2E_TMP/source.ppm" "$E2E_TMP/source-now.ppm" || fail "the source picture changed"
   # The console starts at the first row whose left edge is black (a bar beside
   # the picture); the fitted picture is what is left between the bars.
   local top box w h x y psnr
-  convert "$E2E_TMP/window.png" -crop 1x700+0+0 txt:"$E2E_TMP/edge.txt"
+  convert "$E2E_TMP/window.png" -crop "1x$rows+0+0" txt:"$E2E_TMP/edge.txt"
   top=$(awk -F'[,:]' '/#000000/ { print $2; exit }' "$E2E_TMP/edge.txt")
   [ -n "$top" ] || fail "no black bar beside the picture"
   box=$(convert "$E2E_TMP/window.png" -crop "+0+$top" +repage -bordercolor black -border 1 \
@@ -136,12 +158,14 @@ case_fit() {
   x=$(echo "$box" | cut -d+ -f2); y=$(echo "$box" | cut -d+ -f3)
   x=$((x - 1)); y=$((y - 1 + top))
   echo "the fitted picture: ${w}x${h} at $x,$y"
-  [ "$w" -lt 1280 ] && [ "$h" -lt 1024 ] || fail "the picture is not scaled down: ${w}x${h}"
-  # Its aspect ratio within a pixel of 1280:1024.
-  [ $((w * 1024 / 1280 - h)) -le 1 ] && [ $((h - w * 1024 / 1280)) -le 1 ] ||
-    fail "the fitted picture ${w}x${h} lost the aspect ratio"
+  [ "$w" -lt "$sw" ] && [ "$h" -lt "$sh" ] || fail "the picture is not scaled down: ${w}x${h}"
+  # Its aspect ratio within a pixel of the source's.
+  [ $((w * sh / sw - h)) -le 1 ] && [ $((h - w * sh / sw)) -le 1 ] ||
+    fail "the fitted picture ${w}x${h} lost the aspect ratio ${sw}:${sh}"
   convert "$E2E_TMP/window.png" -crop "${w}x${h}+$x+$y" +repage "$E2E_TMP/picture.png"
-  convert "$E2E_TMP/source-now.ppm" -filter Triangle -resize "${w}x${h}!" "$E2E_TMP/scaled.png"
+  # Scaled the way the console scales: bilinear between the nearest source pixels.
+  convert "$E2E_TMP/source-now.ppm" -interpolate Bilinear -interpolative-resize "${w}x${h}!" \
+    "$E2E_TMP/scaled.png"
   psnr=$(compare -metric PSNR "$E2E_TMP/picture.png" "$E2E_TMP/scaled.png" null: 2>&1 || true)
   echo "PSNR of the fitted console against the scaled source: $psnr dB"
   awk -v p="$psnr" 'BEGIN { exit !(p == "inf" || p + 0 >= 35) }' ||
@@ -152,7 +176,7 @@ case_fit() {
   click_console
   local px=$((w / 4)) py=$((h / 3)) tx ty at
   xdotool mousemove --window "$FRAME" $((x + px)) $((y + py))
-  tx=$((px * 1280 / w)); ty=$((py * 1024 / h))
+  tx=$((px * sw / w)); ty=$((py * sh / h))
   for _ in $(seq 50); do
     at=$(grep -o -- '-> ([0-9]*, [0-9]*)' "$E2E_TMP/trace" | tail -1 | tr -d '>(),-')
     set -- $at
@@ -688,7 +712,7 @@ case_reconnect() {
   [ "$(grep -c 'A3 login user=admin' "$E2E_TMP/trace")" -ge 2 ] || fail "no second login"
   [ "$(grep -c 'A5 start' "$E2E_TMP/trace")" -ge 2 ] || fail "the stream was not asked for again"
   sleep 3
-  expect_source_picture
+  expect_source_shown 640 480
   click_console
   xdotool type b
   expect_typed ab
@@ -700,7 +724,11 @@ case_reconnect() {
   grep -q "^1=$ADDRESS$" "$E2E_TMP/config.ini" || fail "the recent address was lost: $(cat "$E2E_TMP/config.ini")"
 }
 
-start_x
+# A 1920 x 1080 picture 1:1 needs a screen wider and taller than the default.
+case "${1:-}" in
+  fit-1080) start_x 2000x1250 ;;
+  *) start_x ;;
+esac
 case "${1:-}" in
   record) case_record ;;
   login) case_login ;;
@@ -726,6 +754,7 @@ case "${1:-}" in
   fit) case_fit ;;
   full-screen) case_full_screen ;;
   reconnect) case_reconnect ;;
+  fit-1080) case_fit_1080 ;;
   *) echo "usage: e2e.sh CASE (see the head of this file)" >&2; exit 2 ;;
 esac
 # Whatever the case, no program may have tripped a sanitizer (the reports and the

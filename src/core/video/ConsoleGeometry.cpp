@@ -1,6 +1,7 @@
 #include "video/ConsoleGeometry.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace vantelsor {
@@ -36,7 +37,8 @@ int ScaledCoordinate(int p, int start, int shown, int pictureSize) {
 
 Rect FittedRect(const Rect& client, int width, int height) {
     const int cw = client.width(), ch = client.height();
-    if (width <= 0 || height <= 0 || cw <= 0 || ch <= 0) return {client.left, client.top, client.left, client.top};
+    if (width <= 0 || height <= 0 || cw <= 0 || ch <= 0)
+        return {client.left, client.top, client.left, client.top};
     int w = cw, h = ch;
     // Width-bound when the client is relatively narrower than the picture.
     if (static_cast<long long>(cw) * height <= static_cast<long long>(ch) * width) {
@@ -84,6 +86,20 @@ TargetPoint TargetPosition(const PictureLayout& layout, int x, int y) {
     }
     return {TargetCoordinate(x, c.width(), layout.pictureWidth, r.left, layout.scrollX),
             TargetCoordinate(y, c.height(), layout.pictureHeight, r.top, layout.scrollY)};
+}
+
+int PhysicalExtent(int logical, double ratio) {
+    return static_cast<int>(std::floor(logical * ratio + 0.5));
+}
+
+int PhysicalCoordinate(double logical, double ratio) {
+    // A hair of tolerance: 0.8 * 1.25 is 0.9999... in doubles, yet the point lies
+    // on the edge of pixel 1, not inside pixel 0.
+    return static_cast<int>(std::floor(logical * ratio + 1e-9));
+}
+
+double LogicalCoordinate(int physical, double ratio) {
+    return ratio > 0 ? physical / ratio : physical;
 }
 
 ScrollBarRange ScrollBarFor(int pictureSize, int clientSize) {

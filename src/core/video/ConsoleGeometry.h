@@ -34,8 +34,8 @@ struct PictureLayout {
 // axis where the client area is larger; elsewhere the picture fills the client area and
 // the scroll offset is pulled back so that the window never shows past the picture's far
 // edge. Fit: the largest rectangle of the picture's aspect ratio inside the client area,
-// centred, no scrolling. Returns true when the picture rectangle moved or changed size, i.e. the window
-// must be erased and its scroll bars updated.
+// centred, no scrolling. Returns true when the picture rectangle moved or changed size, i.e. the
+// window must be erased and its scroll bars updated.
 bool ApplyPictureSize(PictureLayout& layout, int width, int height);
 
 // The client rectangle as the window reports it, with reversed edges put in order.
@@ -68,6 +68,19 @@ ScrollBarRange ScrollBarFor(int pictureSize, int clientSize);
 
 // The fitted picture rectangle for a picture of width x height in `client`.
 Rect FittedRect(const Rect& client, int width, int height);
+
+// High-density screens: the layout above is kept in physical pixels of the screen, so
+// that in 1:1 one target pixel is one physical pixel. The toolkit reports sizes and
+// points in logical pixels, `ratio` physical pixels to each.
+//
+// A logical extent (the window's width or height) in physical pixels, rounded to the
+// nearest as the toolkit sizes its surfaces.
+int PhysicalExtent(int logical, double ratio);
+// The physical pixel under a logical point on one axis: the one the point falls in.
+int PhysicalCoordinate(double logical, double ratio);
+// Where a physical pixel's edge lies in logical pixels (for painting and for moving
+// the local cursor).
+double LogicalCoordinate(int physical, double ratio);
 
 enum class ScrollCode {
     kLineBack,     // arrow towards the start: 10 pixels

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <algorithm>
+#include <cmath>
 
 #include "input/VirtualKeys.h"
 #include "net/NetSession.h"
@@ -155,19 +156,32 @@ void CVantelsorView::paintEvent(QPaintEvent*) {
         ++painted_;
     }
     QPainter painter(viewport());
-    const QRect all = viewport()->rect();
+    const QRectF all = viewport()->rect();
     if (!frontShown_ || front_.image.isNull()) {
         painter.fillRect(all, Qt::black);
-        statistics_.Paint(painter, all);
+        statistics_.Paint(painter, all.toRect());
         return;
     }
-    const QRect picture(front_.destination.topLeft(), front_.image.size());
+    // The picture's pixels are physical pixels of the screen: tagged with the ratio,
+    // the image covers exactly its physical rectangle and the toolkit draws it unscaled.
+    const double ratio = Ratio();
+    front_.image.setDevicePixelRatio(ratio);
+    const QRect& d = front_.destination;
+    const QRectF picture(
+        QPointF(LogicalCoordinate(d.left(), ratio), LogicalCoordinate(d.top(), ratio)),
+        QPointF(LogicalCoordinate(d.left() + front_.image.width(), ratio),
+                LogicalCoordinate(d.top() + front_.image.height(), ratio)));
     // Black around the picture only, so the picture itself is drawn once.
-    const QRegion margins = QRegion(all).subtracted(picture);
-    for (const QRect& r : margins) painter.fillRect(r, Qt::black);
+    painter.fillRect(QRectF(0, 0, all.width(), picture.top()), Qt::black);
+    painter.fillRect(QRectF(0, picture.bottom(), all.width(), all.height() - picture.bottom()),
+                     Qt::black);
+    painter.fillRect(QRectF(0, picture.top(), picture.left(), picture.height()), Qt::black);
+    painter.fillRect(
+        QRectF(picture.right(), picture.top(), all.width() - picture.right(), picture.height()),
+        Qt::black);
     painter.drawImage(picture.topLeft(), front_.image);
     if (fresh) statistics_.PictureShown(front_.arrival);
-    statistics_.Paint(painter, picture);
+    statistics_.Paint(painter, picture.toAlignedRect());
     if (fresh && paintObserver_) paintObserver_(front_);
 }
 
@@ -177,9 +191,29 @@ void CVantelsorView::resizeEvent(QResizeEvent* event) {
     if (hiddenCursor() && isVisible()) confinement_.Confine(viewport());
 }
 
+double CVantelsorView::Ratio() const {
+    return viewport()->devicePixelRatioF();
+}
+
+QPoint CVantelsorView::Physical(const QPointF& logical) const {
+    const double ratio = Ratio();
+    return {PhysicalCoordinate(logical.x(), ratio), PhysicalCoordinate(logical.y(), ratio)};
+}
+
+QPoint CVantelsorView::Logical(int x, int y) const {
+    // Rounded up: the whole logical pixel lies on or after the physical one, so a
+    // cursor put there is over the picture whose edge that pixel is.
+    const double ratio = Ratio();
+    return {static_cast<int>(std::ceil(LogicalCoordinate(x, ratio) - 1e-9)),
+            static_cast<int>(std::ceil(LogicalCoordinate(y, ratio) - 1e-9))};
+}
+
 void CVantelsorView::UpdateScrollBars() {
+    // The layout counts physical pixels: one target pixel is one pixel of the screen.
+    const double ratio = Ratio();
     const QSize size = viewport()->size();
-    const auto bars = video_.SetClientRect(Rect{0, 0, size.width(), size.height()});
+    const auto bars = video_.SetClientRect(
+        Rect{0, 0, PhysicalExtent(size.width(), ratio), PhysicalExtent(size.height(), ratio)});
     const PictureLayout l = video_.layout();
     const auto apply = [](QScrollBar* bar, const ScrollBarRange& range, int position) {
         // The bar's positions run 0 .. maximum - page + 1, as a page-sized thumb
@@ -212,7 +246,10 @@ void CVantelsorView::OnPictureAreaChanged() {
     const PictureLayout l = video_.layout();
     if (!firstPictureSeen_ && l.pictureWidth > 0) {
         firstPictureSeen_ = true;
-        Q_EMIT firstPicture(QSize(l.pictureWidth, l.pictureHeight));
+        const double ratio = Ratio();
+        Q_EMIT firstPicture(
+            QSize(static_cast<int>(std::ceil(LogicalCoordinate(l.pictureWidth, ratio))),
+                  static_cast<int>(std::ceil(LogicalCoordinate(l.pictureHeight, ratio)))));
     }
 }
 
@@ -291,11 +328,13 @@ void CVantelsorView::focusOutEvent(QFocusEvent* event) {
 
 // --- mouse -------------------------------------------------------------------
 
-bool CVantelsorView::InsidePicture(const QPoint& p) const {
+bool CVantelsorView::InsidePicture(const QPointF& logical) const {
+    const QPoint p = Physical(logical);
     return OverPicture(video_.layout(), p.x(), p.y());
 }
 
-void CVantelsorView::SetTargetFrom(const QPoint& p) {
+void CVantelsorView::SetTargetFrom(const QPointF& logical) {
+    const QPoint p = Physical(logical);
     const TargetPoint t = TargetPosition(video_.layout(), p.x(), p.y());
     input_.pointer().SetTarget(t.x, t.y);
 }
@@ -315,7 +354,7 @@ void CVantelsorView::UpdateCursor(bool inside) {
 }
 
 void CVantelsorView::mouseMoveEvent(QMouseEvent* event) {
-    const QPoint p = event->position().toPoint();
+    const QPointF p = event->position();
     if (hiddenCursor() && confinement_.KeepInside(event->globalPosition().toPoint())) return;
     const bool inside = InsidePicture(p);
     auto& pointer = input_.pointer();
@@ -327,7 +366,7 @@ void CVantelsorView::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void CVantelsorView::mousePressEvent(QMouseEvent* event) {
-    const QPoint p = event->position().toPoint();
+    const QPointF p = event->position();
     auto& pointer = input_.pointer();
     if (event->button() == Qt::LeftButton) {
         if (InsidePicture(p)) {
@@ -353,6 +392,9 @@ void CVantelsorView::wheelEvent(QWheelEvent* event) {
 
 bool CVantelsorView::viewportEvent(QEvent* event) {
     if (event->type() == QEvent::Leave) input_.pointer().pointerInside = 0;
+    // On a screen of another device-pixel ratio the same logical size holds another
+    // number of physical pixels.
+    if (event->type() == QEvent::ScreenChangeInternal) UpdateScrollBars();
     return QAbstractScrollArea::viewportEvent(event);
 }
 
@@ -419,7 +461,7 @@ void CVantelsorView::SyncPointer() {
     } else {
         input_.pointer().SyncPointer(r.width(), r.height());
     }
-    QCursor::setPos(viewport()->mapToGlobal(QPoint(r.left, r.top)));
+    QCursor::setPos(viewport()->mapToGlobal(Logical(r.left, r.top)));
 }
 
 void CVantelsorView::ChooseCursorMode() {

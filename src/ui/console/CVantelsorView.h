@@ -1,5 +1,6 @@
 // The console: shows the device's screen 1:1 (centred where the window is
-// larger, scrolled where it is smaller), forwards the keyboard and the mouse
+// larger, scrolled where it is smaller; one target pixel on one physical pixel
+// of a high-density screen) or fitted to the window, forwards the keyboard and the mouse
 // while it has the focus, and runs the console commands. It owns the console's
 // video path, its control-message handling and its input threads, started by
 // Start and stopped by Stop (or the destructor) in the order the device
@@ -89,7 +90,8 @@ class CVantelsorView : public QAbstractScrollArea {
     void ControlRightLost();
     void LockKeysDiffer(uint32_t differing);
 
-    // The picture's place and the scroll offsets, as the video path keeps them.
+    // The picture's place and the scroll offsets, as the video path keeps them: in
+    // physical pixels of the screen (the viewport's logical size times its ratio).
     PictureLayout layout() const { return video_.layout(); }
     QtFrameBlitter& blitter() { return blitter_; }
     // For measurements: called after each paint that showed a new picture.
@@ -111,7 +113,8 @@ class CVantelsorView : public QAbstractScrollArea {
     bool showingPicture() const { return frontShown_; }
 
   Q_SIGNALS:
-    // The first picture's size, once, when its place in the window is first set.
+    // The size that shows the first picture 1:1, in logical pixels (the picture's
+    // size over the device-pixel ratio), once, when its place is first set.
     void firstPicture(QSize size);
 
   protected:
@@ -136,8 +139,13 @@ class CVantelsorView : public QAbstractScrollArea {
     void OnPictureAreaChanged();
     void CheckStale();
     bool CheckStreamRestart();
-    bool InsidePicture(const QPoint& p) const;
-    void SetTargetFrom(const QPoint& p);
+    // The screen's device-pixel ratio, and points between the toolkit's logical
+    // pixels and the layout's physical ones.
+    double Ratio() const;
+    QPoint Physical(const QPointF& logical) const;
+    QPoint Logical(int x, int y) const;  // the first logical point on or after (x, y)
+    bool InsidePicture(const QPointF& logical) const;
+    void SetTargetFrom(const QPointF& logical);
     void UpdateCursor(bool inside);
     void ConfineIfHidden();
 

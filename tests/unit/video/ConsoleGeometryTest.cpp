@@ -270,5 +270,82 @@ TEST(ConsoleGeometry, FittedPointsMapThroughTheScale) {
     }
 }
 
+// On a high-density screen the window reports logical pixels: its size times the
+// device-pixel ratio is the client area in physical pixels, and a logical point
+// lands on the physical pixel it falls in; from there the layout maps as above.
+struct RatioCase {
+    ViewMode mode;
+    double ratio;
+    int logicalWidth, logicalHeight;  // the window's client area as the toolkit reports it
+    int pictureWidth, pictureHeight;
+    double x, y;  // a window point in logical pixels
+    bool over;
+    TargetPoint target;
+};
+
+TEST(ConsoleGeometry, LogicalPointsMapToTargetPixelsAtEveryRatio) {
+    const RatioCase cases[] = {
+        // 1:1, 500 x 400 at 2 is 1000 x 800: a 640 x 480 picture centred at 180, 160.
+        {ViewMode::kOneToOne, 2, 500, 400, 640, 480, 90, 80, true, {0, 0}},
+        {ViewMode::kOneToOne, 2, 500, 400, 640, 480, 89.5, 80, false, {}},
+        {ViewMode::kOneToOne, 2, 500, 400, 640, 480, 409.75, 319.75, true, {639, 479}},
+        {ViewMode::kOneToOne, 2, 500, 400, 640, 480, 410, 100, false, {}},
+        {ViewMode::kOneToOne, 2, 500, 400, 640, 480, 250.5, 200.25, true, {321, 240}},
+        // 1:1 at 1.25, 400 x 300 is 500 x 375, smaller than the picture: from 0, 0.
+        {ViewMode::kOneToOne, 1.25, 400, 300, 640, 480, 0, 0, true, {0, 0}},
+        {ViewMode::kOneToOne, 1.25, 400, 300, 640, 480, 399.9, 299.9, true, {499, 374}},
+        {ViewMode::kOneToOne, 1.25, 400, 300, 640, 480, 100.4, 50, true, {125, 62}},
+        {ViewMode::kOneToOne, 1.25, 400, 300, 640, 480, 0.8, 0.79, true, {1, 0}},
+        // 1:1 at 1.5, 600 x 400 is 900 x 600: centred at 130, 60.
+        {ViewMode::kOneToOne, 1.5, 600, 400, 640, 480, 87, 40, true, {0, 0}},
+        {ViewMode::kOneToOne, 1.5, 600, 400, 640, 480, 86.6, 40, false, {}},
+        {ViewMode::kOneToOne, 1.5, 600, 400, 640, 480, 513, 359.9, true, {639, 479}},
+        // 1:1 at 1: the logical point is the physical one.
+        {ViewMode::kOneToOne, 1, 1000, 800, 640, 480, 180, 160, true, {0, 0}},
+        {ViewMode::kOneToOne, 1, 1000, 800, 640, 480, 179.9, 160, false, {}},
+        // Fit at 2, 512 x 400 is 1024 x 800: 1280 x 1024 fitted to 1000 x 800 at 12, 0.
+        {ViewMode::kFit, 2, 512, 400, 1280, 1024, 6, 0, true, {0, 0}},
+        {ViewMode::kFit, 2, 512, 400, 1280, 1024, 5.5, 0, false, {}},
+        {ViewMode::kFit, 2, 512, 400, 1280, 1024, 505.5, 399.5, true, {1278, 1022}},
+        {ViewMode::kFit, 2, 512, 400, 1280, 1024, 506, 100, false, {}},
+        {ViewMode::kFit, 2, 512, 400, 1280, 1024, 256, 200, true, {640, 512}},
+        // Fit at 1.25, 819 x 655 is 1024 x 819: 1023 x 819 at 0, 0.
+        {ViewMode::kFit, 1.25, 819, 655, 1280, 1024, 400, 300, true, {625, 468}},
+        {ViewMode::kFit, 1.25, 819, 655, 1280, 1024, 818.3, 654.9, true, {1278, 1022}},
+        // Fit at 1.5, 640 x 360 is 960 x 540: 1920 x 1080 fills it exactly, 2 target pixels each.
+        {ViewMode::kFit, 1.5, 640, 360, 1920, 1080, 639.9, 359.9, true, {1918, 1078}},
+        {ViewMode::kFit, 1.5, 640, 360, 1920, 1080, 100, 100, true, {300, 300}},
+    };
+    for (const RatioCase& k : cases) {
+        PictureLayout l = Client(PhysicalExtent(k.logicalWidth, k.ratio),
+                                 PhysicalExtent(k.logicalHeight, k.ratio));
+        l.mode = k.mode;
+        ApplyPictureSize(l, k.pictureWidth, k.pictureHeight);
+        const int px = PhysicalCoordinate(k.x, k.ratio), py = PhysicalCoordinate(k.y, k.ratio);
+        const std::string where = "ratio " + std::to_string(k.ratio) + " point " +
+                                  std::to_string(k.x) + "," + std::to_string(k.y);
+        ASSERT_EQ(OverPicture(l, px, py), k.over) << where;
+        if (k.over) {
+            EXPECT_EQ(TargetPosition(l, px, py), k.target) << where;
+        }
+    }
+}
+
+// Physical extents are rounded to the nearest pixel, and a physical pixel's edge
+// maps back to the logical point it came from.
+TEST(ConsoleGeometry, LogicalAndPhysicalPixels) {
+    EXPECT_EQ(PhysicalExtent(819, 1.25), 1024);
+    EXPECT_EQ(PhysicalExtent(655, 1.25), 819);
+    EXPECT_EQ(PhysicalExtent(333, 1.5), 500);
+    EXPECT_EQ(PhysicalExtent(1, 2), 2);
+    EXPECT_EQ(PhysicalExtent(640, 1), 640);
+    for (const double ratio : {1.0, 1.25, 1.5, 2.0}) {
+        for (int physical = 0; physical < 2000; ++physical) {
+            ASSERT_EQ(PhysicalCoordinate(LogicalCoordinate(physical, ratio), ratio), physical)
+                << ratio << " " << physical;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace vantelsor::test
