@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# Runs every libFuzzer target of a fuzz build, one after another, and prints one
+# line per target: runs, new coverage, findings.
+#   fuzz/run_fuzzers.sh SECONDS [BUILD_DIR]
+# SECONDS per target; 0 runs each input of the committed corpus once (what CI does).
+# BUILD_DIR defaults to build/fuzz.
+#
+# Corpus: fuzz/corpus/TARGET/ holds the committed seeds and is only read. New inputs
+# go to the scratch corpus BUILD_DIR/corpus/TARGET/, which later runs start from too.
+# Findings (crash, leak, timeout, out-of-memory, any sanitizer report) are kept as
+# BUILD_DIR/findings/TARGET/KIND-SHA1 with the fuzzer's log beside them, and fail
+# the run (exit status 1).
+set -uo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+seconds=${1:?usage: fuzz/run_fuzzers.sh SECONDS [BUILD_DIR]}
+build=${2:-$root/build/fuzz}
+[[ "$seconds" =~ ^[0-9]+$ ]] || {
+  echo "SECONDS must be a whole number, not '$seconds'" >&2
+  exit 2
+}
+
+# An input that takes longer than this is a finding (a hang), as is an input
+# that makes the target hold more memory than this.
+TIMEOUT_SECONDS=10
+RSS_LIMIT_MB=2048
+
+# The value of libFuzzer's final statistic NAME in LOG.
+stat() {
+  sed -n "s/^stat::$1: *//p" "$2" | tail -1
+}
+
+# Coverage (edges) of the status line KIND (INITED or DONE) in LOG.
+coverage() {
+  sed -n "s/^#[0-9]*[[:space:]]*$1 cov: \([0-9]*\).*/\1/p" "$2" | tail -1
+}
+
+targets=("$build"/fuzz/fuzz_*)
+[ -x "${targets[0]}" ] || {
+  echo "no fuzz targets in $build/fuzz (./run build fuzz builds them)" >&2
+  exit 2
+}
+failed=0
+for binary in "${targets[@]}"; do
+  name=$(basename "$binary")
+  seeds=$root/fuzz/corpus/$name
+  scratch=$build/corpus/$name
+  findings=$build/findings/$name
+  log=$findings.log
+  # Findings of an earlier run are its own: this run starts without them.
+  rm -rf "$findings"
+  mkdir -p "$seeds" "$scratch" "$findings"
+  if [ "$seconds" -eq 0 ]; then
+    corpus=("$seeds")
+    limit=(-runs=0)
+  else
+    corpus=("$scratch" "$seeds")
+    limit=(-max_total_time="$seconds")
+  fi
+  code=0
+  "$binary" "${limit[@]}" -timeout="$TIMEOUT_SECONDS" -rss_limit_mb="$RSS_LIMIT_MB" \
+    -print_final_stats=1 -artifact_prefix="$findings/" "${corpus[@]}" >"$log" 2>&1 || code=$?
+  found=$(find "$findings" -type f -printf '%f ' | sed 's/ $//')
+  before=$(coverage INITED "$log")
+  after=$(coverage DONE "$log")
+  printf '%-22s %9s runs %7s/s  coverage %s -> %s edges  %s new inputs  findings: %s\n' \
+    "$name" "$(stat number_of_executed_units "$log")" "$(stat average_exec_per_sec "$log")" \
+    "${before:-?}" "${after:-${before:-?}}" "$(stat new_units_added "$log")" "${found:-none}"
+  if [ "$code" -ne 0 ] || [ -n "$found" ]; then
+    failed=1
+    echo "  $name ended with status $code; inputs kept in $findings/, log $log:" >&2
+    grep -m 20 -A 12 "ERROR: \|runtime error:\|==ERROR\|Test unit written" "$log" | sed 's/^/    /' >&2
+  fi
+done
+exit "$failed"
