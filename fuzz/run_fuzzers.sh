@@ -25,13 +25,22 @@ TIMEOUT_SECONDS=10
 RSS_LIMIT_MB=2048
 
 # The value of libFuzzer's final statistic NAME in LOG.
-stat() {
+final_stat() {
   sed -n "s/^stat::$1: *//p" "$2" | tail -1
 }
 
 # Coverage (edges) of the status line KIND (INITED or DONE) in LOG.
 coverage() {
   sed -n "s/^#[0-9]*[[:space:]]*$1 cov: \([0-9]*\).*/\1/p" "$2" | tail -1
+}
+
+# Inputs a second: from libFuzzer's closing "Done N runs in S second(s)", else (a
+# run that ended on a finding) from the runs and the time the process took.
+rate() {
+  local log=$1 elapsed=$2 runs time
+  read -r runs time < <(sed -n 's/^Done \([0-9]*\) runs in \([0-9]*\) second.*/\1 \2/p' "$log")
+  [ -n "${runs:-}" ] || { runs=$(final_stat number_of_executed_units "$log"); time=$elapsed; }
+  if [ -n "${runs:-}" ] && [ "${time:-0}" -gt 0 ]; then echo $((runs / time)); else echo "-"; fi
 }
 
 targets=("$build"/fuzz/fuzz_*)
@@ -57,18 +66,20 @@ for binary in "${targets[@]}"; do
     limit=(-max_total_time="$seconds")
   fi
   code=0
+  started=$SECONDS
   "$binary" "${limit[@]}" -timeout="$TIMEOUT_SECONDS" -rss_limit_mb="$RSS_LIMIT_MB" \
     -print_final_stats=1 -artifact_prefix="$findings/" "${corpus[@]}" >"$log" 2>&1 || code=$?
   found=$(find "$findings" -type f -printf '%f ' | sed 's/ $//')
   before=$(coverage INITED "$log")
   after=$(coverage DONE "$log")
   printf '%-22s %9s runs %7s/s  coverage %s -> %s edges  %s new inputs  findings: %s\n' \
-    "$name" "$(stat number_of_executed_units "$log")" "$(stat average_exec_per_sec "$log")" \
-    "${before:-?}" "${after:-${before:-?}}" "$(stat new_units_added "$log")" "${found:-none}"
+    "$name" "$(final_stat number_of_executed_units "$log")" "$(rate "$log" $((SECONDS - started)))" \
+    "${before:-?}" "${after:-${before:-?}}" "$(final_stat new_units_added "$log")" "${found:-none}"
   if [ "$code" -ne 0 ] || [ -n "$found" ]; then
     failed=1
     echo "  $name ended with status $code; inputs kept in $findings/, log $log:" >&2
-    grep -m 20 -A 12 "ERROR: \|runtime error:\|==ERROR\|Test unit written" "$log" | sed 's/^/    /' >&2
+    { grep -m 1 -A 8 "ERROR: \|runtime error:" "$log" && grep "Test unit written" "$log"; } |
+      sed 's/^/    /' >&2
   fi
 done
 exit "$failed"
