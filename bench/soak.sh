@@ -34,6 +34,17 @@ report() {  # label, rss, fds, threads
   printf '%-8s VmRSS %7d KiB (%+6d)  descriptors %3d  threads %3d\n' "$1" "$2" $(($2 - START_RSS)) "$3" "$4"
 }
 
+# True when the console's picture changes within 2 s: the device's clock and every
+# newly encoded picture change it, a stream that stopped leaves it still.
+picture_moves() {
+  import -window "$FRAME" "$E2E_TMP/before.png" 2>/dev/null || return 1
+  sleep 2
+  import -window "$FRAME" "$E2E_TMP/after.png" 2>/dev/null || return 1
+  local differing
+  differing=$(compare -metric AE "$E2E_TMP/before.png" "$E2E_TMP/after.png" null: 2>&1) || true
+  [ "${differing%% *}" != 0 ]
+}
+
 # A key press and a mouse move into the console, at a point that walks over it.
 input_step() {
   local step=$1
@@ -52,6 +63,7 @@ window_geometry "$FRAME"
 xdotool mousemove --window "$FRAME" $((WW / 2)) $((WH / 2)) click 1
 sleep 5
 grep -q " typed " "$E2E_TMP/trace" && fail "the target typed before the run began"
+picture_moves || fail "the console shows no live picture at the start"
 
 read -r START_RSS START_FDS START_THREADS < <(sample)
 report start "$START_RSS" "$START_FDS" "$START_THREADS"
@@ -74,6 +86,7 @@ for minute in $(seq "$minutes"); do
   [ "$threads" -gt "$START_THREADS" ] && failures+=("minute $minute: threads $START_THREADS -> $threads")
 done
 
+picture_moves || failures+=("the console showed no live picture at the end")
 # The input must have reached the target all along.
 typed=$(typed_text | tr -cd x | wc -c)
 echo "inputs sent $step, keys typed at the target $typed"
