@@ -77,7 +77,7 @@ class FragmentAssembler {
     // they do when a slot is reused. Same thread as AddFragment.
     void Reset();
 
-    // Frames given up since construction (see above).
+    // Frames given up since construction or the last Reset (see above).
     uint64_t framesGivenUp() const { return givenUp_; }
     int readIndex() const { return read_; }
     int newestIndex() const { return newest_; }
