@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs every libFuzzer target of a fuzz build, one after another, and prints one
-# line per target: runs, new coverage, findings.
+# line per target: runs, coverage and corpus before and after, findings.
 #   fuzz/run_fuzzers.sh SECONDS [BUILD_DIR]
 # SECONDS per target; 0 runs each input of the committed corpus once (what CI does).
 # BUILD_DIR defaults to build/fuzz.
@@ -29,10 +29,12 @@ final_stat() {
   sed -n "s/^stat::$1: *//p" "$2" | tail -1
 }
 
-# Coverage of the status line KIND (INITED or DONE) in LOG: edges and features
-# (libFuzzer's finer measure, edges with hit counts and compared values).
+# Coverage and corpus of the status line KIND (INITED or DONE) in LOG: edges,
+# features (libFuzzer's finer measure: edges with hit counts, compared values) and
+# the number of inputs in the corpus.
 coverage() {
-  sed -n "s/^#[0-9]*[[:space:]]*$1 cov: \([0-9]*\) ft: \([0-9]*\).*/\1 \2/p" "$2" | tail -1
+  sed -n "s/^#[0-9]*[[:space:]]*$1[[:space:]]*cov: \([0-9]*\) ft: \([0-9]*\) corp: \([0-9]*\).*/\1 \2 \3/p" \
+    "$2" | tail -1
 }
 
 # Inputs a second: from libFuzzer's closing "Done N runs in S second(s)", else (a
@@ -71,12 +73,12 @@ for binary in "${targets[@]}"; do
   "$binary" "${limit[@]}" -timeout="$TIMEOUT_SECONDS" -rss_limit_mb="$RSS_LIMIT_MB" \
     -print_final_stats=1 -artifact_prefix="$findings/" "${corpus[@]}" >"$log" 2>&1 || code=$?
   found=$(find "$findings" -type f -printf '%f ' | sed 's/ $//')
-  read -r edges features < <(coverage INITED "$log")
-  read -r edges_after features_after < <(coverage DONE "$log")
-  printf '%-20s %9s runs %6s/s  edges %4s -> %4s  features %5s -> %5s  %4s new inputs  findings: %s\n' \
+  read -r edges features inputs < <(coverage INITED "$log")
+  read -r edges_after features_after inputs_after < <(coverage DONE "$log")
+  printf '%-20s %9s runs %6s/s  edges %4s -> %4s  features %5s -> %5s  corpus %4s -> %4s  findings: %s\n' \
     "$name" "$(final_stat number_of_executed_units "$log")" "$(rate "$log" $((SECONDS - started)))" \
     "${edges:-?}" "${edges_after:-${edges:-?}}" "${features:-?}" \
-    "${features_after:-${features:-?}}" "$(final_stat new_units_added "$log")" "${found:-none}"
+    "${features_after:-${features:-?}}" "${inputs:-?}" "${inputs_after:-${inputs:-?}}" "${found:-none}"
   if [ "$code" -ne 0 ] || [ -n "$found" ]; then
     failed=1
     echo "  $name ended with status $code; inputs kept in $findings/, log $log:" >&2
