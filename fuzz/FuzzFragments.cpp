@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <vector>
 
 #include "protocol/ByteOrder.h"
@@ -53,7 +52,10 @@ void Consume(FragmentAssembler& assembler, bool drain) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    auto assembler = std::make_unique<FragmentAssembler>();
+    // One assembler for the whole run, reset before each input: building one allocates
+    // and zeroes 2 MiB, which would cost more than the input itself.
+    static FragmentAssembler assembler;
+    assembler.Reset();
     const SessionKey key = {1, 2, 3, 4, 5, 6, 7, 8};
     Input in(data, size);
     uint32_t frame = 0x7FFFFFF0;  // frame numbers near a wrap are reached quickly
@@ -80,11 +82,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             vd::WriteHeader(header, datagram.data());
         }
         const int result =
-            assembler->AddFragment(datagram.data(), static_cast<int>(datagram.size()), key);
+            assembler.AddFragment(datagram.data(), static_cast<int>(datagram.size()), key);
         if (result != 0 && result != 1 && result != 2 && result != FragmentAssembler::kRejected) {
             std::abort();
         }
-        if (result == 2 || (control & 0x30) == 0x30) Consume(*assembler, (control & 0x40) != 0);
+        if (result == 2 || (control & 0x30) == 0x30) Consume(assembler, (control & 0x40) != 0);
     }
     return 0;
 }

@@ -280,7 +280,7 @@ void VideoService::SendFrame() {
     for (auto& [peer, stream] : streams_) {
         int fragment = 0;
         vd::CutFrame(stream.key, frame, accessUnit_.data(), size,
-                     [&](uint8_t* datagram, int length) {
+                     [&, &stream = stream](uint8_t* datagram, int length) {
                          SendToStream(stream, frame, fragment++, datagram, length);
                      });
         // A datagram held back from the frame's last fragment follows it.

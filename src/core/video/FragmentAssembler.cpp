@@ -86,6 +86,15 @@ bool FragmentAssembler::TakeFrame(const uint8_t** data, int* size, uint32_t* fra
     return true;
 }
 
+void FragmentAssembler::Reset() {
+    Flush();
+    read_ = 0;
+    newest_ = 0;
+    base_ = 0;
+    anchored_ = false;
+    givenUp_ = 0;
+}
+
 void FragmentAssembler::Empty(Slot& slot) {
     // The frame number and the buffer's bytes stay: a frame just handed out is still
     // being read from the buffer.

@@ -72,7 +72,12 @@ class FragmentAssembler {
     // returns true. Otherwise returns false and changes nothing.
     bool TakeFrame(const uint8_t** data, int* size, uint32_t* frameNumber = nullptr);
 
-    // Frames given up since construction (see above).
+    // Back to the state of a new assembler (empty ring, no frame number seen, nothing
+    // given up) without allocating or zeroing again: the buffers keep their bytes, as
+    // they do when a slot is reused. Same thread as AddFragment.
+    void Reset();
+
+    // Frames given up since construction or the last Reset (see above).
     uint64_t framesGivenUp() const { return givenUp_; }
     int readIndex() const { return read_; }
     int newestIndex() const { return newest_; }

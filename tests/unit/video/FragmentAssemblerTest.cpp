@@ -79,11 +79,10 @@ struct Script {
     std::vector<Step> steps;
 };
 
-// Runs the steps and checks every result; a taken frame must be exactly the plain
-// bytes of the fragments stored for it, each fragment at its place.
-void Play(const Script& script) {
+// Runs the steps on `assembler` and checks every result; a taken frame must be
+// exactly the plain bytes of the fragments stored for it, each fragment at its place.
+void Play(A& assembler, const Script& script) {
     SCOPED_TRACE(script.name);
-    A assembler;
     std::map<uint32_t, std::map<int, int>> stored;  // frame -> fragment -> length
     int n = 0;
     for (const Step& step : script.steps) {
@@ -124,8 +123,8 @@ std::vector<Step> InOrderFrames(uint32_t first, int count) {
     return steps;
 }
 
-TEST(FragmentAssembler, Sequences) {
-    const Script scripts[] = {
+std::vector<Script> Scripts() {
+    return {
         // Twenty frames go round the ring more than twice.
         {"in order", InOrderFrames(100, 20)},
         {"in order across the frame-number wrap", InOrderFrames(0xFFFFFFFEu, 4)},
@@ -173,7 +172,46 @@ TEST(FragmentAssembler, Sequences) {
          {Single(1000, 2), Take(1000), Frag(1001, 0, 1), Single(3, 2), Take(3), Single(4, 2),
           Take(4)}},
     };
-    for (const Script& script : scripts) Play(script);
+}
+
+TEST(FragmentAssembler, Sequences) {
+    for (const Script& script : Scripts()) {
+        A assembler;
+        Play(assembler, script);
+    }
+}
+
+// Leaves frames in flight, frames given up and the ring turned part way round.
+void Dirty(A& assembler) {
+    for (uint32_t f = 20; f < 23; ++f) {
+        Add(assembler, Datagram(f, 0, true, kLastLength));
+        assembler.TakeFrame(nullptr, nullptr);
+    }
+    Add(assembler, Datagram(25, 0, false, kFull));
+    Add(assembler, Datagram(26, 1, true, kLastLength));
+    Add(assembler, Datagram(27, 0, true, kLastLength));
+}
+
+void ExpectSameState(const A& actual, const A& fresh) {
+    EXPECT_EQ(actual.readIndex(), fresh.readIndex());
+    EXPECT_EQ(actual.newestIndex(), fresh.newestIndex());
+    EXPECT_EQ(actual.framesGivenUp(), fresh.framesGivenUp());
+    for (int i = 0; i < A::kSlotCount; ++i) EXPECT_EQ(actual.slotState(i), fresh.slotState(i));
+}
+
+// A reset assembler is one assembler reused for a new stream: it must behave as a new
+// one in every sequence (no frame number of the old stream taken for late, no frame
+// of it handed out, nothing given up counted).
+TEST(FragmentAssembler, ResetBehavesAsNew) {
+    A reused;
+    for (const Script& script : Scripts()) {
+        Dirty(reused);
+        ASSERT_GT(reused.framesGivenUp(), 0u);
+        reused.Reset();
+        const A fresh;
+        ExpectSameState(reused, fresh);
+        Play(reused, script);
+    }
 }
 
 TEST(FragmentAssembler, FirstFrameOpensSlotZeroAndTakeFreesIt) {
