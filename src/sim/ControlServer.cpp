@@ -299,9 +299,13 @@ std::string ControlServer::ReplyWithFaults(int id, uint8_t type, std::vector<uin
         reply = policy_.Garbage(id, c.messages, static_cast<size_t>(std::max(g->second, 0)));
         note = " [garbage " + std::to_string(reply.size()) + " bytes]";
     }
-    if (f.hostile > 0 && !reply.empty()) {
+    if ((f.hostile > 0 || f.broken.count(type)) && !reply.empty()) {
+        const auto forced = f.broken.find(type);
         BrokenMessage broken =
-            policy_.HostileReply(f.hostile, id, c.messages, reply, ReplyShape(reply[0]));
+            forced != f.broken.end()
+                ? policy_.ReplyBrokenAs(static_cast<Breakage>(forced->second), id, c.messages,
+                                        reply, ReplyShape(reply[0]))
+                : policy_.HostileReply(f.hostile, id, c.messages, reply, ReplyShape(reply[0]));
         if (broken.kind != Breakage::kNone) {
             note +=
                 std::string(" [hostile ") + BreakageName(broken.kind) + ": " + broken.note + "]";

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
+#include <string_view>
 
 namespace vantelsor::sim {
 namespace {
@@ -82,6 +84,13 @@ std::vector<uint8_t> FaultPolicy::Bytes(FaultKind kind, uint64_t position, uint6
     return bytes;
 }
 
+std::optional<Breakage> ParseBreakage(std::string_view name) {
+    for (int k = 1; k <= kBreakageKinds; ++k) {
+        if (name == BreakageName(static_cast<Breakage>(k))) return static_cast<Breakage>(k);
+    }
+    return std::nullopt;
+}
+
 const char* BreakageName(Breakage kind) {
     switch (kind) {
         case Breakage::kNone:
@@ -123,11 +132,27 @@ BrokenMessage FaultPolicy::HostileDatagram(double p, uint32_t frame, int fragmen
 BrokenMessage FaultPolicy::Break(FaultKind kind, double p, uint64_t position,
                                  const std::vector<uint8_t>& message,
                                  const MessageShape& shape) const {
-    BrokenMessage out;
-    out.bytes = message;
-    if (message.empty() || Draw(seed_, kind, position, 0) >= p) return out;
-    out.kind = static_cast<Breakage>(
+    if (message.empty() || Draw(seed_, kind, position, 0) >= p) {
+        return {Breakage::kNone, message, {}};
+    }
+    const auto how = static_cast<Breakage>(
         1 + static_cast<int>(Draw(seed_, kind, position, 1) * kBreakageKinds));
+    return Apply(how, kind, position, message, shape);
+}
+
+BrokenMessage FaultPolicy::ReplyBrokenAs(Breakage how, int connection, int message,
+                                         const std::vector<uint8_t>& reply,
+                                         const MessageShape& shape) const {
+    if (reply.empty()) return {Breakage::kNone, reply, {}};
+    return Apply(how, FaultKind::kHostileReply, ConnectionPosition(connection, message), reply,
+                 shape);
+}
+
+// Breaks `message` the way `how` says, with the amounts drawn for its place.
+BrokenMessage FaultPolicy::Apply(Breakage how, FaultKind kind, uint64_t position,
+                                 const std::vector<uint8_t>& message,
+                                 const MessageShape& shape) const {
+    BrokenMessage out{how, message, {}};
     const double amount = Draw(seed_, kind, position, 2);
     const size_t size = message.size();
     const std::string of = " of " + std::to_string(size) + " bytes";

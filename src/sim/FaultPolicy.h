@@ -8,7 +8,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "sim/SimConfig.h"
@@ -37,7 +39,8 @@ enum class Breakage : uint8_t {
     kNothing,           // not sent at all
 };
 inline constexpr int kBreakageKinds = 7;  // every kind but kNone
-const char* BreakageName(Breakage kind);
+const char* BreakageName(Breakage kind);  // "cut", "padded", "garbage-after-type", ...
+std::optional<Breakage> ParseBreakage(std::string_view name);  // kNone is not a name
 
 // Where a message keeps what a hostile device keeps or lies about.
 struct MessageShape {
@@ -82,6 +85,9 @@ class FaultPolicy {
     // connection `connection`; kNone (the reply as it is) otherwise.
     BrokenMessage HostileReply(double p, int connection, int message,
                                const std::vector<uint8_t>& reply, const MessageShape& shape) const;
+    // The reply broken the way `how` says (never kNone), whatever the probability.
+    BrokenMessage ReplyBrokenAs(Breakage how, int connection, int message,
+                                const std::vector<uint8_t>& reply, const MessageShape& shape) const;
     // The same for fragment `fragment` of frame `frame` of the video stream.
     BrokenMessage HostileDatagram(double p, uint32_t frame, int fragment,
                                   const std::vector<uint8_t>& datagram,
@@ -89,6 +95,8 @@ class FaultPolicy {
 
   private:
     BrokenMessage Break(FaultKind kind, double p, uint64_t position,
+                        const std::vector<uint8_t>& message, const MessageShape& shape) const;
+    BrokenMessage Apply(Breakage how, FaultKind kind, uint64_t position,
                         const std::vector<uint8_t>& message, const MessageShape& shape) const;
     std::vector<uint8_t> Bytes(FaultKind kind, uint64_t position, uint64_t from,
                                size_t count) const;

@@ -7,6 +7,7 @@
 #include "input/KeyboardLayout.h"
 #include "net/AddressText.h"
 #include "sim/AccountsFile.h"
+#include "sim/FaultPolicy.h"
 
 namespace vantelsor::sim {
 namespace {
@@ -33,6 +34,9 @@ constexpr const char* kUsage =
     "  --delay TYPE:MS       delay replies to TYPE by MS (repeatable)\n"
     "  --close-after N       close a connection on receiving its N-th message\n"
     "  --garbage TYPE:N      reply to TYPE with N bytes drawn from the seed (repeatable)\n"
+    "  --break TYPE:KIND     break every reply to TYPE one way: cut, padded,\n"
+    "                        garbage-after-type, repeated, wrong-type, lying-length or\n"
+    "                        nothing (repeatable)\n"
     "  --hostile P           replace each reply, with probability P, by a broken one: cut\n"
     "                        short, padded with garbage, garbage after its type, repeated,\n"
     "                        a wrong type, a lying length field, or nothing (from --seed;\n"
@@ -130,7 +134,8 @@ constexpr std::string_view kValueOptions[] = {"--listen",
                                               "--firmware-wrong-ack",
                                               "--max-frame-rate",
                                               "--seed",
-                                              "--hostile"};
+                                              "--hostile",
+                                              "--break"};
 
 // Options of the video stream, with one value.
 constexpr std::string_view kVideoOptions[] = {
@@ -194,6 +199,7 @@ class Parser {
         Faults& f = config_->faults;
         if (a == "--max-frame-rate") return Number(a, v, 0xFFFF, &config_->maxFrameRate);
         if (a == "--seed") return Number(a, v, UINT64_MAX, &config_->faultSeed);
+        if (a == "--break") return Break(a, v);
         if (a == "--hostile") {
             return ParseProbability(v, &f.hostile) || Fail(a, v, "a probability from 0 to 1");
         }
@@ -284,6 +290,21 @@ class Parser {
                     : a == "--video-garbage"   ? &f.garbage
                                                : &f.damage;
         return ParseProbability(v, p) || Fail(a, v, "a probability from 0 to 1");
+    }
+
+    // TYPE:KIND, KIND a name of a breakage.
+    bool Break(const std::string& option, const std::string& v) {
+        const size_t colon = v.find(':');
+        uint64_t type;
+        const auto kind =
+            colon == std::string::npos ? std::nullopt : ParseBreakage(v.substr(colon + 1));
+        if (!kind || !ParseNumber(std::string_view(v).substr(0, colon), 0xFF, &type)) {
+            return Fail(option, v,
+                        "TYPE:KIND with TYPE from 0 to 0xFF and KIND one of cut, padded, "
+                        "garbage-after-type, repeated, wrong-type, lying-length, nothing");
+        }
+        config_->faults.broken[static_cast<uint8_t>(type)] = static_cast<uint8_t>(*kind);
+        return true;
     }
 
     // WxH, each from 16 to 4096.

@@ -43,6 +43,8 @@ struct Faults {
     // (cut short, padded, garbage after its type, repeated, a wrong type, a lying
     // length, or nothing), each decided by the fault seed (FaultPolicy::HostileReply).
     double hostile = 0;
+    // Every reply to this type broken this way (FaultPolicy::ReplyBrokenAs), before --hostile.
+    std::map<uint8_t, uint8_t> broken;  // type -> Breakage
 };
 
 // Faults of the video stream, each a probability per datagram (0..1). Which datagrams
