@@ -7,6 +7,7 @@
 #include "cli/AdminCommandSupport.h"
 #include "cli/CommandRuns.h"
 #include "cli/JsonOutput.h"
+#include "res/Strings.h"
 
 namespace vantelsor::ctl {
 namespace {
@@ -54,7 +55,7 @@ int Edit(const Invocation& c, const CommandContext& x, UserAccounts& accounts, s
     }
     const AdminOutcome o = accounts.Modify(index, old.value_or(""), newName, password);
     if (o == AdminOutcome::kOk) std::fprintf(x.out, "account %s changed\n", c.values[0].c_str());
-    return ReportOutcome(x.err, o, "the device did not change the account");
+    return ReportOutcome(x.err, o, res::kUserWriteFailed);
 }
 
 }  // namespace
@@ -67,7 +68,7 @@ int RunUsers(const Invocation& c, const CommandContext& x) {
         return ReportOutcome(x.err, o);
     }
     if (int r =
-            ReportOutcome(x.err, accounts.ReadList(), "the device's account list cannot be read")) {
+            ReportOutcome(x.err, accounts.ReadList(), res::kUserListUnreadable)) {
         return r;
     }
     if (c.action == "list") return List(x, accounts, c.json);
@@ -76,7 +77,7 @@ int RunUsers(const Invocation& c, const CommandContext& x) {
     if (c.action == "edit") return Edit(c, x, accounts, *index);
     const AdminOutcome o = accounts.Delete(*index);
     if (o == AdminOutcome::kOk) std::fprintf(x.out, "account %s deleted\n", c.values[0].c_str());
-    return ReportOutcome(x.err, o, "the device did not delete the account");
+    return ReportOutcome(x.err, o, res::kDeleteUserFailed);
 }
 
 int RunPasswd(const Invocation& c, const CommandContext& x) {
@@ -85,7 +86,7 @@ int RunPasswd(const Invocation& c, const CommandContext& x) {
     const AdminOutcome o = ChangeOwnAccount(*x.console, x.info, c.Option("old").value_or(""), name,
                                             c.Option("new").value_or(""));
     if (o == AdminOutcome::kOk) std::fprintf(x.out, "password of %s changed\n", name.c_str());
-    return ReportOutcome(x.err, o, "the device did not change the password");
+    return ReportOutcome(x.err, o, res::kUserWriteFailed);
 }
 
 }  // namespace vantelsor::ctl

@@ -8,6 +8,7 @@
 
 #include "admin/AdminOutcome.h"
 #include "cli/CtlOptions.h"
+#include "res/Strings.h"
 #include "session/Rights.h"
 #include "session/SessionInfo.h"
 
@@ -20,8 +21,8 @@ inline void PrintError(std::FILE* err, const std::string& message) {
 // The outcome's message; `fallback` (or a plain description) when it has none.
 inline std::string OutcomeText(AdminOutcome outcome, const char* fallback = nullptr) {
     if (const char* m = OutcomeMessage(outcome)) return m;
-    if (outcome == AdminOutcome::kNoAnswer) return "the device gave no answer to the request";
-    return fallback ? fallback : "the device did not do it";
+    if (outcome == AdminOutcome::kNoAnswer) return res::kNoAnswer.text();
+    return fallback ? fallback : res::kNotDoneByDevice.text();
 }
 
 // Prints the outcome's message (or `fallback` when it has none) on `err` and
@@ -40,8 +41,8 @@ inline bool IsAdministrator(const SessionInfo& info, std::FILE* err = stderr) {
     if (const char* message = RightsMessage(verdict)) {
         std::fprintf(err, "%s\n", message);
     } else if (verdict == RightsVerdict::kNothing) {
-        std::fprintf(err, "user type %u has no administration rights: nothing sent\n",
-                     unsigned{info.userType});
+        std::fprintf(err, res::kNoRightsForUserType.text(), unsigned{info.userType});
+        std::fputc('\n', err);
     }
     return verdict == RightsVerdict::kOpen;
 }

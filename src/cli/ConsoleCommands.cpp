@@ -41,8 +41,8 @@ int RunTakeControl(const Invocation&, const CommandContext& x) {
         case ControlRightResult::kOther:
             break;
     }
-    std::fprintf(x.err, "unexpected answer to the operation-right request (status 0x%02X)\n",
-                 x.console->replyStatus());
+    std::fprintf(x.err, res::kControlRightUnknown.text(), x.console->replyStatus());
+    std::fputc('\n', x.err);
     return kExitFailed;
 }
 

@@ -11,6 +11,7 @@
 #include "cli/CommandRuns.h"
 #include "cli/JsonOutput.h"
 #include "net/AddressText.h"
+#include "res/Strings.h"
 
 namespace vantelsor::ctl {
 namespace {
@@ -48,7 +49,7 @@ int RunInfo(const Invocation& c, const CommandContext& x) {
     DeviceInfo info(x.console);
     DeviceInfoTexts texts;
     if (int r =
-            ReportOutcome(x.err, info.Read(&texts), "the device refused to tell its identity")) {
+            ReportOutcome(x.err, info.Read(&texts), res::kIdentityRefused)) {
         return r;
     }
     if (c.action.empty() && c.json) {
@@ -63,7 +64,7 @@ int RunInfo(const Invocation& c, const CommandContext& x) {
     }
     const AdminOutcome o = info.WriteName(texts.uid, c.values[0]);
     if (o == AdminOutcome::kOk) std::fprintf(x.out, "device name set to %s\n", c.values[0].c_str());
-    return ReportOutcome(x.err, o, "the device refused the new name");
+    return ReportOutcome(x.err, o, res::kDeviceNameRefused);
 }
 
 int RunNetwork(const Invocation& c, const CommandContext& x) {

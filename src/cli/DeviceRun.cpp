@@ -60,7 +60,8 @@ int LoginFailure(std::FILE* err, LoginResult result, uint8_t status) {
     if (const char* message = LoginResultMessage(result)) {
         PrintError(err, message);
     } else {
-        std::fprintf(err, "login refused by the device (status 0x%02X)\n", status);
+        std::fprintf(err, res::kLoginRefused.text(), status);
+        std::fputc('\n', err);
     }
     switch (result) {
         case LoginResult::kTimeout:

@@ -25,9 +25,7 @@ namespace {
 int WithControlRight(const CommandContext& x, bool (*send)(InputForwarder&, const Invocation&),
                      const Invocation& c) {
     if (!x.info->hasControlRight) {
-        std::fprintf(x.err,
-                     "the operation right is held elsewhere: nothing sent (take-control "
-                     "first)\n");
+        std::fprintf(x.err, "%s\n", res::kControlRightBusy.text());
         return kExitFailed;
     }
     InputForwarder forwarder(x.session, x.info);

@@ -81,12 +81,12 @@ int RunLog(const Invocation& c, const CommandContext& x) {
         }
         const AdminOutcome o = log.Clear();
         if (o == AdminOutcome::kOk) std::fprintf(x.out, "log cleared\n");
-        return ReportOutcome(x.err, o, "the device did not clear the log");
+        return ReportOutcome(x.err, o, res::kClearLogFailed);
     }
     std::vector<login::LoginRecord> records;
     const AdminOutcome o = log.Query(&records);
     if (o == AdminOutcome::kLogTooLong) {
-        PrintError(x.err, "the log has more than 1000 records and is not listed");
+        PrintError(x.err, res::kLogTooLong.text());
         return kExitFailed;
     }
     if (int r = ReportOutcome(x.err, o)) return r;

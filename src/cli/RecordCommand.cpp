@@ -6,6 +6,7 @@
 #include "cli/CtlOptions.h"
 #include "net/ManualResetEvent.h"
 #include "net/NetSession.h"
+#include "res/Strings.h"
 #include "session/SessionInfo.h"
 #include "video/ConsoleVideo.h"
 #include "video/LibavRecordingSink.h"
@@ -45,8 +46,7 @@ int RunRecord(const Invocation& c, const CommandContext& x) {
     error = video.recorder().Stop();
     const FrameRecorder::Counters counts = video.recorder().counters();
     if (error == ENODATA) {
-        std::fprintf(x.err, "no key frame from the device in %d s; nothing was recorded\n",
-                     c.seconds);
+        std::fprintf(x.err, "%s\n", res::kRecordingNothing.text());
         return kExitTimeout;
     }
     if (error != 0) {

@@ -5,6 +5,7 @@
 #include "cli/CommandRuns.h"
 #include "cli/CtlOptions.h"
 #include "net/NetSession.h"
+#include "res/Strings.h"
 #include "session/SessionInfo.h"
 #include "video/ConsoleVideo.h"
 #include "video/PictureGrab.h"
@@ -26,7 +27,7 @@ int RunScreenshot(const Invocation& c, const CommandContext& x) {
         video.Stop();
     }
     if (!shot) {
-        std::fprintf(x.err, "no picture from the device in time\n");
+        std::fprintf(x.err, "%s\n", res::kNoPictureYet.text());
         return kExitTimeout;
     }
     if (const int error = shot->WritePng(file); error != 0) {

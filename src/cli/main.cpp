@@ -10,6 +10,7 @@
 #include "cli/CtlOptions.h"
 #include "cli/DeviceRun.h"
 #include "cli/ManyDeviceRun.h"
+#include "session/TestTiming.h"
 
 namespace vantelsor::ctl {
 namespace {
@@ -35,7 +36,12 @@ int main(int argc, char** argv) {
         std::fputs(Usage().c_str(), stdout);
         return kExitOk;
     }
+    const auto divisor = vantelsor::ReadTestTimeDivisor("vantelsorctl");
+    if (!divisor) return kExitUsage;
     CtlOptions options;
+    // Test runs only: the built-in time-outs shortened; the options still set their own.
+    options.replyTimeoutMs = vantelsor::Shortened(options.replyTimeoutMs, *divisor);
+    options.connectTimeoutMs = vantelsor::Shortened(options.connectTimeoutMs, *divisor);
     std::string error;
     if (!ParseOptions(argc, argv, &options, &error)) {
         std::fprintf(stderr, "vantelsorctl: %s\n%s", error.c_str(), Usage().c_str());

@@ -11,8 +11,10 @@
 #include <cstring>
 
 #include "net/AddressText.h"
+#include "protocol/LogMessages.h"
 #include "protocol/MessageTypes.h"
 #include "protocol/RequestFraming.h"
+#include "protocol/UserMessages.h"
 
 namespace vantelsor::sim {
 namespace {
@@ -29,6 +31,15 @@ void RedactPassword(std::vector<uint8_t>* message) {
     if ((*message)[0] != msg::kLogin || message->size() < size_t{login::kLoginSize}) return;
     std::fill(message->begin() + (login::kLoginSize - login::kFieldSize),
               message->begin() + login::kLoginSize, 0);
+}
+
+// Where a reply of `type` keeps its length field, for a hostile device to lie in:
+// the log reply's 32-bit data length, the user list's record count; the others
+// have none, so the two bytes after the type byte are made to look like one.
+MessageShape ReplyShape(uint8_t type) {
+    if (type == msg::kLogRead) return {1, userlog::kLengthOffset, userlog::kLengthFieldSize};
+    if (type == msg::kUserList) return {1, users::kListCountOffset, users::kListCountSize};
+    return {};
 }
 
 std::string ErrorText() {
@@ -288,6 +299,19 @@ std::string ControlServer::ReplyWithFaults(int id, uint8_t type, std::vector<uin
         reply = policy_.Garbage(id, c.messages, static_cast<size_t>(std::max(g->second, 0)));
         note = " [garbage " + std::to_string(reply.size()) + " bytes]";
     }
+    if ((f.hostile > 0 || f.broken.count(type)) && !reply.empty()) {
+        const auto forced = f.broken.find(type);
+        BrokenMessage broken =
+            forced != f.broken.end()
+                ? policy_.ReplyBrokenAs(static_cast<Breakage>(forced->second), id, c.messages,
+                                        reply, ReplyShape(reply[0]))
+                : policy_.HostileReply(f.hostile, id, c.messages, reply, ReplyShape(reply[0]));
+        if (broken.kind != Breakage::kNone) {
+            note +=
+                std::string(" [hostile ") + BreakageName(broken.kind) + ": " + broken.note + "]";
+            reply = std::move(broken.bytes);
+        }
+    }
     if (auto d = f.delayMs.find(type); d != f.delayMs.end() && d->second > 0) {
         c.delayed += reply.size();
         timers_.Add(d->second, {TimerQueue::Timer::kReply, id, std::move(reply)});
@@ -433,6 +457,11 @@ void ControlServer::RecordDatagram(int connection, const std::vector<uint8_t>& d
                                    const std::string& text) {
     std::lock_guard lock(lock_);
     Record(connection, datagram, text);
+}
+
+void ControlServer::Note(int connection, const std::string& text) {
+    std::lock_guard lock(lock_);
+    trace_.Note(connection, text);
 }
 
 std::optional<StreamGrant> ControlServer::AuthoriseStream(const std::string& user,

@@ -85,6 +85,8 @@ class ControlServer {
     // Records a datagram of the video side in the trace.
     void RecordDatagram(int connection, const std::vector<uint8_t>& datagram,
                         const std::string& text);
+    // Writes a line that is not a received message to the trace (a broken datagram).
+    void Note(int connection, const std::string& text);
     // The newest logged-in connection of `user` whose peer is `address` (host order).
     std::optional<StreamGrant> AuthoriseStream(const std::string& user, uint32_t address) const;
 

@@ -37,6 +37,9 @@ VideoService::Hooks DeviceSim::VideoHooks() {
                           const std::string& text) {
         server_.RecordDatagram(connection, datagram, text);
     };
+    hooks.note = [this](int connection, const std::string& text) {
+        server_.Note(connection, text);
+    };
     return hooks;
 }
 

@@ -7,6 +7,7 @@
 #include "input/KeyboardLayout.h"
 #include "net/AddressText.h"
 #include "sim/AccountsFile.h"
+#include "sim/FaultPolicy.h"
 
 namespace vantelsor::sim {
 namespace {
@@ -33,6 +34,13 @@ constexpr const char* kUsage =
     "  --delay TYPE:MS       delay replies to TYPE by MS (repeatable)\n"
     "  --close-after N       close a connection on receiving its N-th message\n"
     "  --garbage TYPE:N      reply to TYPE with N bytes drawn from the seed (repeatable)\n"
+    "  --break TYPE:KIND     break every reply to TYPE one way: cut, padded,\n"
+    "                        garbage-after-type, repeated, wrong-type, lying-length or\n"
+    "                        nothing (repeatable)\n"
+    "  --hostile P           replace each reply, with probability P, by a broken one: cut\n"
+    "                        short, padded with garbage, garbage after its type, repeated,\n"
+    "                        a wrong type, a lying length field, or nothing (from --seed;\n"
+    "                        each one written to the trace)\n"
     "  --seed S              seed of every injected fault (garbage bytes, video\n"
     "                        faults): the same seed replays the same faults (default 1)\n"
     "  --trace FILE|-        record every received message (\"-\": standard output)\n"
@@ -56,6 +64,8 @@ constexpr const char* kUsage =
     "  --video-reorder P     send a datagram after the next one, probability P\n"
     "  --video-duplicate P   send a datagram twice, probability P\n"
     "  --video-damage P      damage a datagram's header, probability P\n"
+    "  --video-garbage P     break a datagram the ways --hostile breaks replies,\n"
+    "                        probability P\n"
     "  --help                show this text\n"
     "\n"
     "Numbers are decimal or hexadecimal with 0x. Prints \"vantelsor-sim listening on\n"
@@ -123,12 +133,14 @@ constexpr std::string_view kValueOptions[] = {"--listen",
                                               "--firmware-refuse-chunk",
                                               "--firmware-wrong-ack",
                                               "--max-frame-rate",
-                                              "--seed"};
+                                              "--seed",
+                                              "--hostile",
+                                              "--break"};
 
 // Options of the video stream, with one value.
 constexpr std::string_view kVideoOptions[] = {
-    "--video-port", "--size",          "--key-interval",    "--clock",       "--picture-out",
-    "--video-loss", "--video-reorder", "--video-duplicate", "--video-damage"};
+    "--video-port", "--size",          "--key-interval",    "--clock",        "--picture-out",
+    "--video-loss", "--video-reorder", "--video-duplicate", "--video-damage", "--video-garbage"};
 
 // A probability: a decimal number from 0 to 1.
 bool ParseProbability(const std::string& text, double* out) {
@@ -187,6 +199,10 @@ class Parser {
         Faults& f = config_->faults;
         if (a == "--max-frame-rate") return Number(a, v, 0xFFFF, &config_->maxFrameRate);
         if (a == "--seed") return Number(a, v, UINT64_MAX, &config_->faultSeed);
+        if (a == "--break") return Break(a, v);
+        if (a == "--hostile") {
+            return ParseProbability(v, &f.hostile) || Fail(a, v, "a probability from 0 to 1");
+        }
         if (a == "--state") {
             config_->statePath = v;
             return true;
@@ -271,8 +287,24 @@ class Parser {
         double* p = a == "--video-loss"        ? &f.loss
                     : a == "--video-reorder"   ? &f.reorder
                     : a == "--video-duplicate" ? &f.duplicate
+                    : a == "--video-garbage"   ? &f.garbage
                                                : &f.damage;
         return ParseProbability(v, p) || Fail(a, v, "a probability from 0 to 1");
+    }
+
+    // TYPE:KIND, KIND a name of a breakage.
+    bool Break(const std::string& option, const std::string& v) {
+        const size_t colon = v.find(':');
+        uint64_t type;
+        const auto kind =
+            colon == std::string::npos ? std::nullopt : ParseBreakage(v.substr(colon + 1));
+        if (!kind || !ParseNumber(std::string_view(v).substr(0, colon), 0xFF, &type)) {
+            return Fail(option, v,
+                        "TYPE:KIND with TYPE from 0 to 0xFF and KIND one of cut, padded, "
+                        "garbage-after-type, repeated, wrong-type, lying-length, nothing");
+        }
+        config_->faults.broken[static_cast<uint8_t>(type)] = static_cast<uint8_t>(*kind);
+        return true;
     }
 
     // WxH, each from 16 to 4096.

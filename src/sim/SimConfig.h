@@ -39,6 +39,12 @@ struct Faults {
     std::map<uint8_t, uint32_t> delayMs;  // reply delay per message type
     int closeAfterMessages = 0;      // close a connection on receiving its N-th message (0: never)
     std::map<uint8_t, int> garbage;  // reply with N seeded bytes instead of the reply to this type
+    // A hostile device: each reply, with this probability, is replaced by a broken one
+    // (cut short, padded, garbage after its type, repeated, a wrong type, a lying
+    // length, or nothing), each decided by the fault seed (FaultPolicy::HostileReply).
+    double hostile = 0;
+    // Every reply to this type broken this way (FaultPolicy::ReplyBrokenAs), before --hostile.
+    std::map<uint8_t, uint8_t> broken;  // type -> Breakage
 };
 
 // Faults of the video stream, each a probability per datagram (0..1). Which datagrams
@@ -48,6 +54,7 @@ struct VideoFaults {
     double reorder = 0;    // sent after the datagram that follows it
     double duplicate = 0;  // sent twice
     double damage = 0;     // header damaged (version bits), so a client must reject it
+    double garbage = 0;    // broken the ways a hostile device breaks replies (after the others)
     bool operator==(const VideoFaults&) const = default;
 };
 

@@ -153,6 +153,7 @@ VideoFaultCounts VideoService::InjectedTo(int connection) const {
         sum.damaged += stream.counts.damaged;
         sum.duplicated += stream.counts.duplicated;
         sum.reordered += stream.counts.reordered;
+        sum.broken += stream.counts.broken;
     }
     return sum;
 }
@@ -269,7 +270,18 @@ void VideoService::SendFrame() {
         return;
     }
     const int size = static_cast<int>(accessUnit_.size());
-    std::lock_guard lock(lock_);
+    {
+        std::lock_guard lock(lock_);
+        SendAccessUnit(size);
+    }
+    // Outside the service's lock: the trace belongs to the owner, under its own lock.
+    if (hooks_.note) {
+        for (const auto& [connection, text] : notes_) hooks_.note(connection, text);
+    }
+    notes_.clear();
+}
+
+void VideoService::SendAccessUnit(int size) {
     ++framesEncoded_;
     if (size > vd::kMaxFragments * vd::kFragmentPayload) {
         // Does not fit the datagram format; the next picture starts afresh.
@@ -297,6 +309,7 @@ void VideoService::SendToStream(Stream& stream, uint32_t frame, int fragment, ui
         return;
     }
     if (fate.damaged) datagram[vd::kVersionOffset] = 0x40;
+    if (faults_.garbage > 0 && SendBroken(stream, frame, fragment, datagram, length)) return;
     if (fate.reordered && stream.held.empty()) {
         stream.held.assign(datagram, datagram + length);
         stream.heldDamaged = fate.damaged;
@@ -308,6 +321,32 @@ void VideoService::SendToStream(Stream& stream, uint32_t frame, int fragment, ui
         ++injected_.duplicated;
     }
     SendHeld(stream);
+}
+
+// Sends the hostile form of a datagram when the policy breaks it; false when it
+// goes out as it is.
+bool VideoService::SendBroken(Stream& stream, uint32_t frame, int fragment, const uint8_t* datagram,
+                              int length) {
+    // Garbage keeps the header; the lie is in the payload length.
+    constexpr MessageShape kShape{vd::kHeaderSize, vd::kPayloadLengthOffset, 4};
+    const BrokenMessage broken =
+        policy_.HostileDatagram(faults_.garbage, frame, fragment,
+                                std::vector<uint8_t>(datagram, datagram + length), kShape);
+    if (broken.kind == Breakage::kNone) return false;
+    for (VideoFaultCounts* counts : {&stream.counts, &injected_}) ++counts->broken;
+    notes_.emplace_back(stream.connection, "video frame " + std::to_string(frame) + " fragment " +
+                                               std::to_string(fragment) + " [hostile " +
+                                               BreakageName(broken.kind) + ": " + broken.note +
+                                               "]");
+    // A datagram is repeated as two datagrams, not as one twice as long.
+    if (broken.kind == Breakage::kRepeated) {
+        SendTo(stream, datagram, length, false);
+        SendTo(stream, datagram, length, false);
+    } else if (!broken.bytes.empty()) {
+        SendTo(stream, broken.bytes.data(), static_cast<int>(broken.bytes.size()), false);
+    }
+    SendHeld(stream);
+    return true;
 }
 
 void VideoService::SendHeld(Stream& stream) {

@@ -46,6 +46,7 @@ struct VideoFaultCounts {
     uint32_t damaged = 0;     // sent with a damaged header, every copy counted
     uint32_t duplicated = 0;  // second copies sent
     uint32_t reordered = 0;   // held back and sent after the datagram that followed them
+    uint32_t broken = 0;      // replaced by a hostile form (VideoFaults::garbage)
     bool operator==(const VideoFaultCounts&) const = default;
 };
 
@@ -63,6 +64,8 @@ class VideoService {
         std::function<void(int connection, const std::vector<uint8_t>& datagram,
                            const std::string& text)>
             record;
+        // Writes a line about the stream (a datagram it broke) to the device's trace.
+        std::function<void(int connection, const std::string& text)> note;
     };
 
     VideoService(const SimConfig& config, Hooks hooks);
@@ -112,7 +115,10 @@ class VideoService {
     void Loop();
     void Receive();
     void SendFrame();
+    void SendAccessUnit(int size);
     void SendToStream(Stream& stream, uint32_t frame, int fragment, uint8_t* datagram, int length);
+    bool SendBroken(Stream& stream, uint32_t frame, int fragment, const uint8_t* datagram,
+                    int length);
     void SendHeld(Stream& stream);
     // False when the socket did not take the datagram.
     bool SendTo(Stream& stream, const uint8_t* datagram, int length, bool damaged);
@@ -137,7 +143,9 @@ class VideoService {
 
     // The thread's own.
     TargetScreen screen_;
-    std::optional<SceneState> writtenScene_;  // the scene last written to the picture file
+    std::optional<SceneState> writtenScene_;
+    // Trace lines of the picture being sent, written once the lock is released.
+    std::vector<std::pair<int, std::string>> notes_;  // the scene last written to the picture file
     std::unique_ptr<VideoEncoder> encoder_;
     VideoRate encoderRate_;
     std::vector<uint8_t> accessUnit_;

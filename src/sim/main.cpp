@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "net/AddressText.h"
+#include "session/TestTiming.h"
 #include "sim/DeviceSim.h"
 #include "sim/SimCommandLine.h"
 
@@ -15,7 +16,11 @@ using namespace vantelsor;
 using namespace vantelsor::sim;
 
 int main(int argc, char** argv) {
+    const auto divisor = ReadTestTimeDivisor("vantelsor-sim");
+    if (!divisor) return 2;
     SimConfig config;
+    // Test runs only: the device comes back from a reboot sooner (--reboot-delay still wins).
+    config.rebootDelayMs = Shortened(config.rebootDelayMs, *divisor);
     std::string error;
     switch (ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), &config, &error)) {
         case CommandLineResult::kHelp:

@@ -14,6 +14,8 @@
 #include "SimFixture.h"
 #include "net/AddressText.h"
 #include "protocol/MessageTypes.h"
+#include "res/Strings.h"
+#include "sim/FaultPolicy.h"
 
 namespace vantelsor::test {
 namespace {
@@ -371,6 +373,29 @@ TEST_F(AdminCtlTest, FirmwareUpgradeAndItsFailures) {
     r = Ctl({"firmware", path});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(Contains(r.err, "固件文件错误！")) << r.err;
+}
+
+// A reply the device breaks is reported with a message of the string table: a
+// network reply whose kind byte is garbage carries no configuration.
+TEST_F(AdminCtlTest, BrokenReplyIsReportedWithTheTablesMessage) {
+    config.faults.broken[msg::kNetworkSettings] =
+        static_cast<uint8_t>(sim::Breakage::kGarbageAfterType);
+    config.faultSeed = 5;
+    // The read is the connection's fifth or sixth message (the first heartbeat may
+    // come before it): neither place gives the kind byte 1 back by chance.
+    std::vector<uint8_t> reply(24, 0);
+    reply[0] = msg::kNetworkSettings;
+    reply[1] = 1;
+    const sim::FaultPolicy policy(config.faultSeed);
+    for (int message : {5, 6}) {
+        ASSERT_NE(
+            policy.ReplyBrokenAs(sim::Breakage::kGarbageAfterType, 1, message, reply, {}).bytes[1],
+            1);
+    }
+    StartDevice();
+    const ProcessResult r = Ctl({"network", "get"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, std::string(res::kNoAnswer.text()) + "\n");
 }
 
 TEST_F(AdminCtlTest, SilentDeviceTimesOutWithExitThree) {

@@ -12,6 +12,7 @@
 #include "VideoSupport.h"
 #include "net/AddressText.h"
 #include "protocol/MessageTypes.h"
+#include "res/Strings.h"
 
 namespace vantelsor::test {
 namespace {
@@ -87,7 +88,7 @@ TEST_F(CtlScreenshotTest, ErrorsExitWithTheirCodes) {
         {"no file", {}, 2, "needs the name"},
         {"frames out of range", {"x.png", "--frames", "0"}, 2, "--frames takes"},
         {"unknown option", {"x.png", "--colour"}, 2, "unknown option --colour"},
-        {"no picture in time", {folder.File("never.png"), "--frames", "1"}, 3, "no picture"},
+        {"no picture in time", {folder.File("never.png"), "--frames", "1"}, 3, res::kNoPictureYet},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -65,7 +65,8 @@ TEST_F(CtlTest, FailuresExitWithTheirCodeAndTheDevicesMessage) {
          res::kClientVersionHigher},
         {"silent login", [](sim::SimConfig* c) { c->faults.silent = {msg::kLogin}; }, "admin123", 3,
          res::kCommTimeout},
-        {"odd refusal", [](sim::SimConfig* c) { c->loginStatus = 0x07; }, "admin123", 1, "0x07"},
+        {"odd refusal", [](sim::SimConfig* c) { c->loginStatus = 0x07; }, "admin123", 1,
+         "登录被拒绝（状态0x07）！"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
 
+#include "ScratchFolder.h"
 #include "SimFixture.h"
 #include "VideoSupport.h"
 #include "admin/VideoSettings.h"
@@ -262,6 +264,39 @@ TEST_F(VideoStreamTest, RejectsExactlyTheDamagedDatagrams) {
     EXPECT_EQ(device->Video().InjectedTo(1).damaged, injected.damaged);
     video.Stop();
     login.Exit();
+}
+
+// Datagrams broken the ways a hostile device breaks them (cut, padded, garbage
+// after the header, repeated, another version byte, a lying payload length,
+// withheld): the pipeline takes them all without harm, shows the picture again
+// once they stop, and the device's trace notes every one.
+TEST_F(VideoStreamTest, SurvivesHostileDatagramsAndTracesEach) {
+    config.screenWidth = 640;
+    config.screenHeight = 480;
+    config.faultSeed = 23;
+    config.videoFaults.garbage = 0.1;
+    ScratchFolder folder;
+    config.tracePath = folder.File("trace.txt");
+    StartDevice();
+    LoginSequence login(nullptr, timing);
+    LogIn(login);
+    RecordingBlitter blitter;
+    ConsoleVideo video(*login.info(), &blitter);
+    ASSERT_TRUE(video.Start(login.session()));
+    const sim::VideoFaultCounts injected = FaultyFrames(50);
+    ASSERT_GT(injected.broken, 0u) << "seed " << config.faultSeed << " breaks nothing";
+    EXPECT_EQ(device->Video().InjectedTo(1).broken, injected.broken);
+    EXPECT_TRUE(WaitForMatchingPicture(blitter, 10000)) << "PSNR " << lastPsnr;
+    video.Stop();
+    login.Exit();
+    device->Stop();  // the trace file is complete
+    std::ifstream trace(config.tracePath);
+    uint32_t noted = 0;
+    for (std::string line; std::getline(trace, line);) {
+        noted += line.find(" video frame ") != std::string::npos &&
+                 line.find("[hostile ") != std::string::npos;
+    }
+    EXPECT_EQ(noted, injected.broken);
 }
 
 TEST_F(VideoStreamTest, SurvivesLossReorderingAndDuplicationAndRecoversAtTheNextKeyFrame) {

@@ -52,6 +52,18 @@ inline constexpr Entry kBadUserOrPassword{"用户名或密码错误！", "Wrong 
 inline constexpr Entry kUserAlreadyLoggedIn{"用户已登录！", "This user is already logged in on the device."};
 inline constexpr Entry kLoginSlotsFull{"登录用户已满！", "The device has no room for another logged-in user. Try again when someone logs out."};
 
+// vantelsorctl: failures the window shows no message for, which a script still
+// needs to be told (the window's own messages are used wherever it has one).
+inline constexpr Entry kLoginRefused{"登录被拒绝（状态0x%02X）！", "The device refused the login (status 0x%02X)."};
+inline constexpr Entry kControlRightUnknown{"无法识别的操作权应答（状态0x%02X）！", "The device answered the operation-right request with a status this client does not know (0x%02X)."};
+inline constexpr Entry kNoAnswer{"设备没有给出应答！", "The device gave no answer to the request."};
+inline constexpr Entry kNotDoneByDevice{"设备没有执行该操作！", "The device did not do it."};
+inline constexpr Entry kIdentityRefused{"设备拒绝提供设备信息！", "The device refused to tell its identity."};
+inline constexpr Entry kDeviceNameRefused{"设备拒绝了新的设备名称！", "The device refused the new name."};
+inline constexpr Entry kUserListUnreadable{"无法读取用户列表！", "The device's account list cannot be read."};
+inline constexpr Entry kLogTooLong{"日志超过1000条记录，无法列出！", "The log has more than 1000 records and is not listed."};
+inline constexpr Entry kNoRightsForUserType{"用户类型%u没有管理权限，未发送任何请求！", "User type %u has no administration rights: nothing was sent."};
+
 // Server events and the operation right.
 // Reconnecting (the --reconnect option), shown over the last picture.
 inline constexpr Entry kReconnecting{"与设备的连接已断开，正在重新连接……", "The connection to the device was lost. Reconnecting..."};

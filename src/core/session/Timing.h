@@ -1,5 +1,6 @@
 // The timing constants of the protocol. Production uses these values; tests
-// (and vantelsorctl's --reply-timeout) may pass shorter ones.
+// (and vantelsorctl's --reply-timeout) may pass shorter ones, and test runs of
+// the programs may shorten them all (TestTiming.h).
 #pragma once
 
 #include <cstdint>
@@ -12,7 +13,7 @@ inline constexpr uint32_t kHeartbeatPeriodMs = 90000;
 inline constexpr uint32_t kHeartbeatVerdictMs = 20000;
 inline constexpr uint32_t kHeartbeatPollMs = 100;
 inline constexpr uint32_t kStaleCheckPeriodMs = 500;  // the console's picture timer
-inline constexpr uint32_t kStalePictureMs = 30000;     // no picture this long: blank it
+inline constexpr uint32_t kStalePictureMs = 30000;    // no picture this long: blank it
 
 struct Timing {
     uint32_t replyTimeoutMs = kReplyTimeoutMs;

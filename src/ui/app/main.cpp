@@ -3,6 +3,7 @@
 #include <QIcon>
 #include <cstdio>
 
+#include "session/TestTiming.h"
 #include "ui/app/CVantelsorApp.h"
 #include "ui/app/CommandLine.h"
 #include "ui/app/DemoDevice.h"
@@ -33,7 +34,11 @@ int main(int argc, char* argv[]) {
     // The console window stays the program's last window until it closes.
     QApplication::setQuitOnLastWindowClosed(true);
 
+    const auto divisor = vantelsor::ReadTestTimeDivisor("vantelsor");
+    if (!divisor) return 1;
     vantelsor::ui::AppOptions options;
+    // Test runs only (unset in production: a divisor of 1).
+    options.timing.session = vantelsor::Shortened(options.timing.session, *divisor);
     options.settingsPath = line.settingsPath();
     options.language = line.language();
     options.reconnect = line.reconnect();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <set>
 #include <thread>
 
 #include "protocol/MessageTypes.h"
@@ -159,6 +160,32 @@ TEST_F(FaultInjectionTest, GarbageReplacesTheReplyWithTheSeedsBytes) {
     second.Send(kVersionCheck);
     EXPECT_EQ(second.Read(7), policy.Garbage(2, 1, 7));
     EXPECT_TRUE(HasEntry(*device, "A1 version check 0x0100 -> 0x00 [garbage 7 bytes]"));
+}
+
+TEST_F(FaultInjectionTest, HostileDeviceSendsThePolicysBrokenRepliesAndTracesThem) {
+    config.faults.hostile = 1;
+    config.faultSeed = 31;
+    StartDevice();
+    const sim::FaultPolicy policy(config.faultSeed);
+    RawConnection client;
+    ASSERT_TRUE(client.Connect(config.listenAddress, device->ControlPort()));
+    // Twelve heartbeats: every reply broken, in the form the seed gives its place.
+    Bytes expected;
+    std::set<sim::Breakage> kinds;
+    for (int message = 1; message <= 12; ++message) {
+        client.Send(kHeartbeat);
+        const auto broken = policy.HostileReply(1, 1, message, kHeartbeatReply, {});
+        expected.insert(expected.end(), broken.bytes.begin(), broken.bytes.end());
+        kinds.insert(broken.kind);
+        EXPECT_TRUE(HasEntry(*device, std::string("AD heartbeat [hostile ") +
+                                          sim::BreakageName(broken.kind) + ": " + broken.note +
+                                          "]"))
+            << message;
+    }
+    EXPECT_GE(kinds.size(), 3u);
+    EXPECT_EQ(client.Read(expected.size()), expected);
+    // Nothing else followed.
+    EXPECT_TRUE(client.Read(1, 200).empty());
 }
 
 TEST_F(FaultInjectionTest, FloodOfDelayedRepliesClosesTheConnectionInsteadOfGrowing) {

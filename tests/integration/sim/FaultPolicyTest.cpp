@@ -2,6 +2,8 @@
 // a fault acts on, so a seed replays its faults and another seed gives others.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
 #include <vector>
 
 #include "sim/FaultPolicy.h"
@@ -81,6 +83,177 @@ TEST(FaultPolicyTest, ProbabilitiesHoldOverManyDatagrams) {
         EXPECT_NEAR(reordered / n, c.reordered, 0.02) << c.p.reorder;
         EXPECT_NEAR(duplicated / n, c.duplicated, 0.02) << c.p.duplicate;
     }
+}
+
+// A reply with a 32-bit length field at offset 2, like the log reply's header.
+const std::vector<uint8_t> kLogLike{0xAB, 0x00, 0x00, 0x00, 0x00, 0x04, 1, 2, 3, 4};
+constexpr sim::MessageShape kLogShape{1, 2, 4};
+
+std::vector<sim::BrokenMessage> Replies(const sim::FaultPolicy& policy, double p, int count) {
+    std::vector<sim::BrokenMessage> out;
+    for (int message = 1; message <= count; ++message) {
+        out.push_back(policy.HostileReply(p, 1, message, kLogLike, kLogShape));
+    }
+    return out;
+}
+
+uint32_t LengthField(const std::vector<uint8_t>& bytes) {
+    return uint32_t{bytes[2]} << 24 | uint32_t{bytes[3]} << 16 | uint32_t{bytes[4]} << 8 | bytes[5];
+}
+
+bool StartsWith(const std::vector<uint8_t>& bytes, const std::vector<uint8_t>& prefix) {
+    return bytes.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), bytes.begin());
+}
+
+// What each kind of breakage must have done to kLogLike.
+void ExpectShapeOf(const sim::BrokenMessage& b) {
+    const auto& m = kLogLike;
+    const auto& got = b.bytes;
+    SCOPED_TRACE(sim::BreakageName(b.kind) + (" " + b.note));
+    EXPECT_FALSE(b.note.empty());
+    switch (b.kind) {
+        case sim::Breakage::kCut:
+            EXPECT_LT(got.size(), m.size());
+            EXPECT_TRUE(std::equal(got.begin(), got.end(), m.begin()));
+            break;
+        case sim::Breakage::kPadded:
+            EXPECT_GT(got.size(), m.size());
+            EXPECT_LE(got.size(), m.size() + 64);
+            EXPECT_TRUE(StartsWith(got, m));
+            break;
+        case sim::Breakage::kGarbageAfterType:
+            EXPECT_EQ(got.size(), m.size());
+            EXPECT_EQ(got[0], m[0]);
+            EXPECT_NE(got, m);
+            break;
+        case sim::Breakage::kRepeated: {
+            std::vector<uint8_t> twice = m;
+            twice.insert(twice.end(), m.begin(), m.end());
+            EXPECT_EQ(got, twice);
+            break;
+        }
+        case sim::Breakage::kWrongType:
+            ASSERT_EQ(got.size(), m.size());
+            EXPECT_NE(got[0], m[0]);
+            EXPECT_TRUE(std::equal(got.begin() + 1, got.end(), m.begin() + 1));
+            break;
+        case sim::Breakage::kLyingLength:
+            ASSERT_EQ(got.size(), m.size());
+            EXPECT_GT(LengthField(got), LengthField(m));
+            EXPECT_LE(LengthField(got), LengthField(m) + 65536);
+            EXPECT_TRUE(std::equal(got.begin() + 6, got.end(), m.begin() + 6));
+            break;
+        case sim::Breakage::kNothing:
+            EXPECT_TRUE(got.empty());
+            break;
+        case sim::Breakage::kNone:
+            ADD_FAILURE() << "not broken";
+            break;
+    }
+}
+
+TEST(FaultPolicyTest, HostileRepliesReplayFromTheSeed) {
+    const auto first = Replies(sim::FaultPolicy(7), 0.5, 300);
+    const auto again = Replies(sim::FaultPolicy(7), 0.5, 300);
+    const auto other = Replies(sim::FaultPolicy(8), 0.5, 300);
+    bool differs = false;
+    for (size_t i = 0; i < first.size(); ++i) {
+        EXPECT_EQ(again[i].kind, first[i].kind) << i;
+        EXPECT_EQ(again[i].bytes, first[i].bytes) << i;
+        EXPECT_EQ(again[i].note, first[i].note) << i;
+        differs = differs || other[i].kind != first[i].kind || other[i].bytes != first[i].bytes;
+    }
+    EXPECT_TRUE(differs);
+    // The same message number on another connection draws on its own.
+    const sim::FaultPolicy policy(7);
+    int sameAsConnectionOne = 0;
+    for (int message = 1; message <= 50; ++message) {
+        sameAsConnectionOne += policy.HostileReply(1, 2, message, kLogLike, kLogShape).bytes ==
+                               policy.HostileReply(1, 1, message, kLogLike, kLogShape).bytes;
+    }
+    EXPECT_LT(sameAsConnectionOne, 25);
+}
+
+TEST(FaultPolicyTest, EveryKindOfBreakageIsReachedAndHasItsShape) {
+    std::set<sim::Breakage> seen;
+    for (const sim::BrokenMessage& b : Replies(sim::FaultPolicy(2026), 1, 400)) {
+        seen.insert(b.kind);
+        ExpectShapeOf(b);
+    }
+    EXPECT_EQ(seen.size(), size_t(sim::kBreakageKinds));
+}
+
+TEST(FaultPolicyTest, ProbabilityZeroChangesNothingAndOneBreaksEveryReply) {
+    struct Case {
+        double p;
+        double broken;  // the share of broken replies
+    } cases[] = {{0, 0}, {1, 1}, {0.25, 0.25}};
+    for (const Case& c : cases) {
+        double broken = 0;
+        const auto replies = Replies(sim::FaultPolicy(11), c.p, 2000);
+        for (const sim::BrokenMessage& b : replies) {
+            broken += b.kind != sim::Breakage::kNone;
+            if (b.kind == sim::Breakage::kNone) {
+                EXPECT_EQ(b.bytes, kLogLike);
+                EXPECT_TRUE(b.note.empty());
+            }
+        }
+        EXPECT_NEAR(broken / double(replies.size()), c.broken, 0.03) << c.p;
+    }
+}
+
+// Messages too short for their shape still break safely: a one-byte reply, a
+// two-byte reply whose length field is made room for.
+TEST(FaultPolicyTest, ShortMessagesBreakWithinTheirBytes) {
+    const sim::FaultPolicy policy(3);
+    std::set<sim::Breakage> seen;
+    for (int message = 1; message <= 400; ++message) {
+        for (const std::vector<uint8_t>& m : {std::vector<uint8_t>{0xA1}, {0xA1, 0x00}}) {
+            const sim::BrokenMessage b = policy.HostileReply(1, 1, message, m, {});
+            seen.insert(b.kind);
+            if (b.kind == sim::Breakage::kCut) {
+                EXPECT_LT(b.bytes.size(), m.size());
+            }
+            if (b.kind == sim::Breakage::kLyingLength) {
+                ASSERT_EQ(b.bytes.size(), 3u);
+                EXPECT_GT(b.bytes[1] << 8 | b.bytes[2], 0);
+            }
+            if (b.kind == sim::Breakage::kGarbageAfterType) {
+                EXPECT_EQ(b.bytes[0], 0xA1);
+                EXPECT_EQ(b.bytes.size(), 2u);
+            }
+        }
+    }
+    EXPECT_EQ(seen.size(), size_t(sim::kBreakageKinds));
+    // Nothing to break in an empty message.
+    EXPECT_EQ(policy.HostileReply(1, 1, 1, {}, {}).kind, sim::Breakage::kNone);
+}
+
+// A datagram keeps its header in front of the garbage, and lies in its payload length.
+TEST(FaultPolicyTest, DatagramsKeepTheirHeaderBeforeGarbage) {
+    std::vector<uint8_t> datagram(200);
+    for (size_t i = 0; i < datagram.size(); ++i) datagram[i] = static_cast<uint8_t>(i);
+    const sim::MessageShape shape{80, 76, 4};
+    const sim::FaultPolicy policy(12);
+    std::set<sim::Breakage> seen;
+    for (uint32_t frame = 0; frame < 100; ++frame) {
+        for (int fragment = 0; fragment < 5; ++fragment) {
+            const auto b = policy.HostileDatagram(1, frame, fragment, datagram, shape);
+            seen.insert(b.kind);
+            EXPECT_EQ(b.bytes, policy.HostileDatagram(1, frame, fragment, datagram, shape).bytes);
+            if (b.kind == sim::Breakage::kGarbageAfterType) {
+                ASSERT_EQ(b.bytes.size(), datagram.size());
+                EXPECT_TRUE(std::equal(datagram.begin(), datagram.begin() + 80, b.bytes.begin()));
+                EXPECT_FALSE(
+                    std::equal(datagram.begin() + 80, datagram.end(), b.bytes.begin() + 80));
+            }
+            if (b.kind == sim::Breakage::kLyingLength) {
+                EXPECT_TRUE(std::equal(datagram.begin(), datagram.begin() + 76, b.bytes.begin()));
+            }
+        }
+    }
+    EXPECT_EQ(seen.size(), size_t(sim::kBreakageKinds));
+    EXPECT_EQ(policy.HostileDatagram(0, 1, 1, datagram, shape).bytes, datagram);
 }
 
 }  // namespace

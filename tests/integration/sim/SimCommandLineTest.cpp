@@ -78,7 +78,13 @@ TEST(SimCommandLineTest, EveryOptionReachesTheConfiguration) {
                      "--trace",
                      "-",
                      "--seed",
-                     "0xFFFFFFFFFFFFFFFF"},
+                     "0xFFFFFFFFFFFFFFFF",
+                     "--hostile",
+                     "0.25",
+                     "--video-garbage",
+                     "1",
+                     "--break",
+                     "0xA6:lying-length"},
                     &config, &error),
               CommandLineResult::kRun)
         << error;
@@ -97,6 +103,10 @@ TEST(SimCommandLineTest, EveryOptionReachesTheConfiguration) {
     EXPECT_EQ(config.faults.garbage, (std::map<uint8_t, int>{{0xB1, 9}}));
     EXPECT_EQ(config.tracePath, "-");
     EXPECT_EQ(config.faultSeed, UINT64_MAX);
+    EXPECT_EQ(config.faults.hostile, 0.25);
+    EXPECT_EQ(config.videoFaults.garbage, 1.0);
+    EXPECT_EQ(config.faults.broken,
+              (std::map<uint8_t, uint8_t>{{0xA6, uint8_t(sim::Breakage::kLyingLength)}}));
 }
 
 TEST(SimCommandLineTest, AdministrationOptionsReachTheConfiguration) {
@@ -162,6 +172,12 @@ TEST(SimCommandLineTest, BadArgumentsAreNamedInTheError) {
         {{"--seed", "0x10000000000000000"},
          "--seed: '0x10000000000000000' is not a number from 0 to 18446744073709551615"},
         {{"--seed", "-1"}, "--seed: '-1' is not a number from 0 to 18446744073709551615"},
+        {{"--hostile", "1.5"}, "--hostile: '1.5' is not a probability from 0 to 1"},
+        {{"--hostile", "-0.1"}, "--hostile: '-0.1' is not a probability from 0 to 1"},
+        {{"--video-garbage", "half"}, "--video-garbage: 'half' is not a probability from 0 to 1"},
+        {{"--break", "0xA6:shredded"},
+         "--break: '0xA6:shredded' is not TYPE:KIND with TYPE from 0 to 0xFF and KIND one of cut, "
+         "padded, garbage-after-type, repeated, wrong-type, lying-length, nothing"},
     };
     for (const Case& c : cases) {
         sim::SimConfig config;
