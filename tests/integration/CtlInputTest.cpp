@@ -11,6 +11,7 @@
 #include "input/KeyboardLayout.h"
 #include "net/AddressText.h"
 #include "protocol/MessageTypes.h"
+#include "res/Strings.h"
 
 namespace vantelsor::test {
 namespace {
@@ -153,7 +154,7 @@ TEST_F(CtlInputTest, WithoutTheOperationRightNothingIsSent) {
              {"type", "abc"}, {"keys", "ctrl-alt-del"}, {"mouse", "home"}}) {
         const ProcessResult r = Ctl(command);
         EXPECT_EQ(r.exitCode, 1);
-        EXPECT_TRUE(Contains(r.err, "operation right")) << r.err;
+        EXPECT_TRUE(Contains(r.err, res::kControlRightBusy.zh)) << r.err;
     }
     for (const auto& e : device->Trace()) EXPECT_LT(e.type, msg::kKeyboard) << e.text;
 }

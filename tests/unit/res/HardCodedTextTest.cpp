@@ -39,7 +39,7 @@ std::string ReadFile(const fs::path& path) {
 const std::set<std::string> kNameCalls = {
     "setObjectName", "findChild", "findChildren", "setProperty", "property", "inherits",
     "getenv",        "qgetenv",   "qputenv",      "load",        "setApplicationName",
-    "QRegularExpression", "QRegularExpressionValidator"};
+    "QRegularExpression", "QRegularExpressionValidator", "setStyleSheet"};
 
 // The literal with its printf and Qt specifiers and its escapes taken out.
 std::string WithoutSpecifiers(const std::string& text) {
