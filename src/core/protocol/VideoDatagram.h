@@ -63,12 +63,12 @@ int BuildFragment(const SessionKey& key, Header header, const uint8_t* payload, 
 
 // Device side: cuts one frame of `size` bytes into its datagrams (fragment i carries
 // bytes i * kFragmentPayload onwards, the last one the marker) and calls
-// emit(datagram, length) for each in order; the datagram may be changed by emit.
-// Returns the number of fragments, or 0 (nothing emitted) when the frame needs more
+// deliver(datagram, length) for each in order; the datagram may be changed by deliver.
+// Returns the number of fragments, or 0 (nothing delivered) when the frame needs more
 // than kMaxFragments or is empty.
-template <typename Emit>
+template <typename Deliver>
 int CutFrame(const SessionKey& key, uint32_t frameNumber, const uint8_t* frame, int size,
-             Emit&& emit) {
+             Deliver&& deliver) {
     const int fragments = (size + kFragmentPayload - 1) / kFragmentPayload;
     if (size <= 0 || fragments > kMaxFragments) return 0;
     uint8_t datagram[kHeaderSize + kFragmentPayload];
@@ -80,7 +80,7 @@ int CutFrame(const SessionKey& key, uint32_t frameNumber, const uint8_t* frame, 
         const int offset = i * kFragmentPayload;
         const int length = size - offset < kFragmentPayload ? size - offset : kFragmentPayload;
         const int n = BuildFragment(key, header, frame + offset, length, datagram, sizeof datagram);
-        emit(datagram, n);
+        deliver(datagram, n);
     }
     return fragments;
 }
