@@ -279,7 +279,13 @@ shot "$FRAME" fit-window.png
 # Full screen (Ctrl+Alt+Shift+F), still fitted: the whole screen, no menus. A
 # window manager is what makes a window full screen.
 start_window_manager
-focus_window "$FRAME"
+# The manager takes the window over (unmapped, reparented, mapped again): it takes
+# the focus once that is done.
+for _ in $(seq 50); do
+  xdotool windowfocus "$FRAME" 2>/dev/null && break
+  sleep 0.1
+done
+sleep 0.5
 xdotool key ctrl+alt+shift+f
 sleep 2
 import -window root "$out/full-screen.png" || fail "capture of full screen"
