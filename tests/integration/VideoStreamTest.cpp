@@ -361,8 +361,12 @@ TEST_F(VideoStreamTest, StatisticsCountTheSeededLossesExactly) {
         const sim::DatagramFate fate = policy.Datagram(config.videoFaults, leading, 0);
         if (!fate.lost && !fate.damaged) break;
     }
-    // One clean frame after the faults closes the last gap.
-    const auto counters = CountersOnceCaughtUp(video, injected.sent + 1);
+    // One clean frame after the faults closes the last gap. The counters are read
+    // once the stream has stopped: while a datagram is being handled its count is
+    // already up and its frame's not yet.
+    CountersOnceCaughtUp(video, injected.sent + 1);
+    video.Stop();
+    const auto counters = video.counters();
     ASSERT_EQ(counters.datagrams, counters.frames + counters.rejected)
         << "frames of more than one datagram";
     EXPECT_EQ(counters.rejected, injected.damaged);
@@ -370,7 +374,6 @@ TEST_F(VideoStreamTest, StatisticsCountTheSeededLossesExactly) {
     const StatisticsSample sample = sampler.Sample();
     EXPECT_EQ(sample.datagramsRejected, injected.damaged);
     EXPECT_EQ(sample.framesGivenUp, injected.lost + injected.damaged - leading);
-    video.Stop();
     login.Exit();
 }
 

@@ -100,7 +100,11 @@ class KeyboardMenuTest : public QObject {
         for (size_t at; (at = expected.find("\r\n")) != std::string::npos;) expected.erase(at, 1);
         std::replace(expected.begin(), expected.end(), '\r', '\n');
         QVERIFY(QTest::qWaitFor([&] { return device_.device().TypedText() == expected; }, 5000));
-        QCOMPARE(device_.device().KeyboardReport(), input::HidReport{});
+        // The text is complete with the last press; its release arrives just after.
+        // Nothing stays held.
+        QVERIFY2(QTest::qWaitFor(
+                     [&] { return device_.device().KeyboardReport() == input::HidReport{}; }, 5000),
+                 "a key is still held on the target");
         QVERIFY(recorder_->boxes.empty());
     }
 
