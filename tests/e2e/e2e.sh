@@ -205,6 +205,20 @@ expect_probe() {
   fail "another client's keyboard grab: $got, not $want"
 }
 
+# Waits up to 5 s for $FRAME to be WxH, or WxH+X+Y; sets WW WH WX WY.
+wait_frame_geometry() {
+  local want=$1
+  for _ in $(seq 50); do
+    window_geometry "$FRAME"
+    case "$want" in
+      *+*) [ "${WW}x${WH}+$WX+$WY" = "$want" ] && return 0 ;;
+      *) [ "${WW}x${WH}" = "$want" ] && return 0 ;;
+    esac
+    sleep 0.1
+  done
+  return 1
+}
+
 case_full_screen() {
   start_window_manager
   start_sim "$ADDRESS"
@@ -214,13 +228,8 @@ case_full_screen() {
   xdotool key ctrl+alt+shift+f
   local screen_w screen_h
   read -r screen_w screen_h < <(xdotool getdisplaygeometry)
-  for _ in $(seq 50); do
-    window_geometry "$FRAME"
-    [ "$WW" = "$screen_w" ] && [ "$WH" = "$screen_h" ] && [ "$WX" = 0 ] && [ "$WY" = 0 ] && break
-    sleep 0.1
-  done
-  [ "$WW" = "$screen_w" ] && [ "$WH" = "$screen_h" ] && [ "$WX" = 0 ] && [ "$WY" = 0 ] ||
-    fail "full screen is ${WW}x${WH} at $WX,$WY, not the screen's ${screen_w}x${screen_h}"
+  wait_frame_geometry "${screen_w}x${screen_h}+0+0" ||
+    fail "full screen is ${WW}x${WH}+$WX+$WY, not the screen's ${screen_w}x${screen_h}"
   # Full screen holds the keyboard: no other client can take it.
   expect_probe refused
   # A desktop's own combination goes to the target.
@@ -241,12 +250,7 @@ case_full_screen() {
   expect_probe refused
   xdotool key ctrl+alt+shift+f
   expect_probe grabbed
-  for _ in $(seq 50); do
-    window_geometry "$FRAME"
-    [ "$WW" = 800 ] && [ "$WH" = 600 ] && break
-    sleep 0.1
-  done
-  [ "$WW" = 800 ] && [ "$WH" = 600 ] || fail "the window came back ${WW}x${WH}, not 800x600"
+  wait_frame_geometry "800x600" || fail "the window came back ${WW}x${WH}, not 800x600"
   # None of the window's keys reached the target.
   if grep -q "key 0x46 \|key 0x47 " "$E2E_TMP/trace"; then
     fail "a window key reached the target: $(grep 'key 0x4[67] ' "$E2E_TMP/trace")"
